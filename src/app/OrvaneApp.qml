@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Orvane
+
+// The root: the router's screens in a stack over the page background, and the notice bar.
+Item {
+    id: root
+    objectName: "orvaneApp"
+
+    readonly property Router router: AppContext.router
+
+    // Screen name -> component; a route whose screen is still to come shows a placeholder
+    // with the screen's title.
+    readonly property var screens: ({
+        "HomeScreen": { "component": homeScreen },
+        "AuthScreen": { "component": placeholderScreen, "title": "Student Sign In" },
+        "StudentDashboardScreen": { "component": placeholderScreen, "title": "Student Dashboard" },
+        "PracticeSetupScreen": { "component": placeholderScreen, "title": "Practice Setup" },
+        "ExamScreen": { "component": placeholderScreen, "title": "Exam" },
+        "ReviewScreen": { "component": placeholderScreen, "title": "Review" },
+        "AdminGateScreen": { "component": placeholderScreen, "title": "Admin Access" },
+        "AdminDashboardScreen": { "component": placeholderScreen, "title": "Admin Console" },
+        "NotFound": { "component": notFoundScreen }
+    })
+
+    function show(change, screen, params) {
+        if (change === Router.Pop) {
+            stack.pop(StackView.Immediate)
+            return
+        }
+        const entry = screens[screen]
+        const properties = Object.assign({}, params)
+        if (entry.title !== undefined)
+            properties.title = entry.title
+        if (change === Router.Go)
+            stack.clear(StackView.Immediate)
+        stack.push(entry.component, properties, StackView.Immediate)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    StackView {
+        id: stack
+        objectName: "screenStack"
+        anchors.fill: parent
+        Component.onCompleted: root.show(Router.Go, root.router.screen, root.router.params)
+    }
+
+    Connections {
+        target: root.router
+        function onNavigated(change, screen, params) { root.show(change, screen, params) }
+    }
+
+    NoticeBar {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        notices: AppContext.notices
+    }
+
+    Component { id: homeScreen; HomeScreen {} }
+    Component { id: placeholderScreen; PlaceholderScreen {} }
+    Component { id: notFoundScreen; NotFoundScreen {} }
+}

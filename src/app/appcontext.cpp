@@ -1,0 +1,46 @@
+#include "appcontext.h"
+
+namespace orvane {
+
+namespace {
+AppContext *s_instance = nullptr;
+}
+
+AppContext::AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_ptr<Clock> clock,
+                       QObject *parent)
+    : QObject(parent),
+      m_database(std::move(database)),
+      m_clock(clock ? std::move(clock) : std::make_unique<SystemClock>()),
+      m_adminRepository(*m_database, *m_clock),
+      m_practiceRepository(*m_database),
+      m_router(m_currentStudent, m_adminUnlocked),
+      m_settings(new SettingsProviders(*m_database, this))
+{
+    s_instance = this;
+}
+
+AppContext::~AppContext()
+{
+    // Live queries are children of this object; delete them before the database stops.
+    qDeleteAll(findChildren<QObject *>(Qt::FindDirectChildrenOnly));
+    if (s_instance == this) s_instance = nullptr;
+}
+
+AppContext *AppContext::instance()
+{
+    return s_instance;
+}
+
+AppContext *AppContext::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+    return s_instance;
+}
+
+db::LiveQuery<qint64> *AppContext::totalImportedQuestionsCountProvider()
+{
+    if (!m_totalQuestions) m_totalQuestions = m_practiceRepository.watchTotalImportedQuestionsCount(this);
+    return m_totalQuestions;
+}
+
+} // namespace orvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/router/router.h"
+#include "core/database/appdatabase.h"
+#include "core/database/settings.h"
+#include "core/platform/notices.h"
+#include "core/utils/clock.h"
+#include "features/admin/data/adminrepository.h"
+#include "features/auth/data/adminunlockednotifier.h"
+#include "features/auth/data/currentstudentnotifier.h"
+#include "features/practice/data/practicerepository.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <memory>
+
+namespace orvane {
+
+// Everything app-wide for one run: the database and repositories, the session state, the
+// live settings and totals, the router, notices and the clock. Created by start-up after
+// seeding; QML reaches it as the AppContext singleton.
+class AppContext : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(orvane::CurrentStudentNotifier *currentStudent READ currentStudent CONSTANT)
+    Q_PROPERTY(orvane::AdminUnlockedNotifier *adminUnlocked READ adminUnlocked CONSTANT)
+    Q_PROPERTY(orvane::Router *router READ router CONSTANT)
+    Q_PROPERTY(orvane::Notices *notices READ notices CONSTANT)
+    Q_PROPERTY(orvane::SettingsProviders *settings READ settings CONSTANT)
+
+public:
+    AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_ptr<Clock> clock = nullptr,
+               QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // The one instance of this run (set by the constructor).
+    static AppContext *instance();
+    static AppContext *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] db::AppDatabase &database() { return *m_database; }
+    [[nodiscard]] const Clock &clock() const { return *m_clock; }
+    [[nodiscard]] AdminRepository &adminRepository() { return m_adminRepository; }
+    [[nodiscard]] PracticeRepository &practiceRepository() { return m_practiceRepository; }
+
+    [[nodiscard]] CurrentStudentNotifier *currentStudent() { return &m_currentStudent; }
+    [[nodiscard]] AdminUnlockedNotifier *adminUnlocked() { return &m_adminUnlocked; }
+    [[nodiscard]] Router *router() { return &m_router; }
+    [[nodiscard]] Notices *notices() { return &m_notices; }
+    [[nodiscard]] SettingsProviders *settings() { return m_settings; }
+
+    // Live total of questions in banks that are not archived; created on first use.
+    db::LiveQuery<qint64> *totalImportedQuestionsCountProvider();
+
+private:
+    std::unique_ptr<db::AppDatabase> m_database;
+    std::unique_ptr<Clock> m_clock;
+    AdminRepository m_adminRepository;
+    PracticeRepository m_practiceRepository;
+    CurrentStudentNotifier m_currentStudent;
+    AdminUnlockedNotifier m_adminUnlocked;
+    Router m_router;
+    Notices m_notices;
+    SettingsProviders *m_settings;
+    db::LiveQuery<qint64> *m_totalQuestions = nullptr;
+};
+
+} // namespace orvane

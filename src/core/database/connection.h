@@ -1,0 +1,111 @@
+#pragma once
+
+#include "sqlvalue.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvane::db {
+
+class Connection;
+
+// A prepared statement in use. Borrowed from the connection's cache and handed back
+// (reset, bindings cleared) when it goes out of scope. Only ever used on the worker.
+class Statement {
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&) = delete;
+    Statement(const Statement &) = delete;
+    ~Statement();
+
+    Statement &bind(int index, const SqlValue &value); // 1-based, like SQLite
+    template <class... Args> Statement &bindAll(const Args &...args)
+    {
+        int i = 1;
+        (bind(i++, toSql(args)), ...);
+        return *this;
+    }
+
+    // Advances to the next row; false when there are no more.
+    bool step();
+    // Runs a statement that returns no rows (or ignores them).
+    void run();
+
+    [[nodiscard]] int columnCount() const;
+    [[nodiscard]] bool isNull(int column) const;
+    [[nodiscard]] SqlValue value(int column) const;
+    template <class T> [[nodiscard]] T get(int column) const { return fromSql<T>(value(column)); }
+
+private:
+    friend class Connection;
+    struct Entry;
+    Statement(Connection *connection, Entry *entry, bool owned);
+
+    Connection *m_connection;
+    Entry *m_entry;
+    bool m_owned;
+};
+
+// The one sqlite3 connection, owned by the database worker. Caches prepared statements
+// per SQL text and records which tables the statements it runs read and write, so that
+// live queries know when to run again.
+class Connection {
+public:
+    explicit Connection(const QString &path);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    [[nodiscard]] bool wasCreated() const { return m_created; }
+    [[nodiscard]] sqlite3 *handle() const { return m_db; }
+
+    Statement prepare(const std::string &sql);
+
+    // Runs one statement with its arguments; returns nothing.
+    template <class... Args> void execute(const std::string &sql, const Args &...args)
+    {
+        prepare(sql).bindAll(args...).run();
+    }
+    // Runs SQL text that may hold several statements (schema scripts, pragmas).
+    void execScript(const std::string &sql);
+    // First column of the first row, or nothing when there is no row.
+    template <class T, class... Args>
+    std::optional<T> scalar(const std::string &sql, const Args &...args)
+    {
+        auto st = prepare(sql);
+        st.bindAll(args...);
+        if (!st.step() || st.isNull(0)) return std::nullopt;
+        return st.get<T>(0);
+    }
+
+    [[nodiscard]] qint64 lastInsertRowId() const;
+    [[nodiscard]] int changes() const;
+
+    // Table bookkeeping, used by the worker around each job.
+    void resetTracking();
+    [[nodiscard]] QSet<QString> readTables() const { return m_read; }
+    [[nodiscard]] QSet<QString> writtenTables() const { return m_written; }
+
+    [[noreturn]] void fail(int rc, const std::string &context) const;
+
+private:
+    friend class Statement;
+    void release(Statement::Entry *entry, bool owned);
+    void noteUse(const Statement::Entry &entry);
+
+    sqlite3 *m_db = nullptr;
+    bool m_created = false;
+    std::unordered_map<std::string, std::unique_ptr<Statement::Entry>> m_cache;
+    QSet<QString> m_read;
+    QSet<QString> m_written;
+};
+
+} // namespace orvane::db

@@ -1,0 +1,95 @@
+#include "schema.h"
+
+#include "connection.h"
+
+namespace orvane::db::schema {
+
+namespace {
+
+std::string boolColumn(const char *name, const char *defaultValue, bool nullable = false)
+{
+    std::string out = std::string("\"") + name + "\" INTEGER";
+    out += nullable ? " NULL" : " NOT NULL";
+    if (defaultValue) out += std::string(" DEFAULT ") + defaultValue;
+    out += std::string(" CHECK (\"") + name + "\" IN (0, 1))";
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> createTableStatements(int version)
+{
+    const bool v2 = version >= 2;
+    std::vector<std::string> out;
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "app_settings" ("key" TEXT NOT NULL, "value" TEXT NOT NULL, "updated_at" INTEGER NOT NULL, PRIMARY KEY ("key")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "exam_levels" ("id" TEXT NOT NULL, "name" TEXT NOT NULL, "short_name" TEXT NOT NULL, "description" TEXT NOT NULL, "default_duration_minutes" INTEGER NOT NULL, )" +
+                  boolColumn("is_enabled", "1") +
+                  R"(, "sort_order" INTEGER NOT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "subjects" ("id" TEXT NOT NULL, "exam_level_id" TEXT NOT NULL, "name" TEXT NOT NULL, "code" TEXT NOT NULL, "category" TEXT NOT NULL, )" +
+                  boolColumn("is_core", "0") + ", " + boolColumn("is_active", "1") +
+                  R"(, "default_duration_minutes" INTEGER NOT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "question_banks" ("id" TEXT NOT NULL, "subject_id" TEXT NOT NULL, "exam_level_id" TEXT NOT NULL, "class_level" TEXT NOT NULL, "year" INTEGER NOT NULL, "title" TEXT NOT NULL, "instructions" TEXT NULL, "duration_minutes" INTEGER NOT NULL, "source_file_name" TEXT NOT NULL, "question_count" INTEGER NOT NULL, )" +
+                  (v2 ? boolColumn("is_archived", "0") + ", " : std::string()) +
+                  R"("imported_at" INTEGER NOT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "questions" ("id" TEXT NOT NULL, "bank_id" TEXT NOT NULL REFERENCES question_banks (id) ON DELETE CASCADE, "external_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "section" TEXT NULL, "passage" TEXT NULL, "question_text" TEXT NOT NULL, "options_json" TEXT NOT NULL, "correct_option" TEXT NOT NULL, "explanation" TEXT NULL, "topic" TEXT NULL, "difficulty" TEXT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "student_users" ("id" TEXT NOT NULL, "username" TEXT NOT NULL UNIQUE, "display_name" TEXT NOT NULL, "class_level" TEXT NOT NULL, "password_hash" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "last_login_at" INTEGER NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "exam_sessions" ("id" TEXT NOT NULL, "student_id" TEXT NULL, "guest_name" TEXT NULL, "exam_level_id" TEXT NOT NULL, "subject_id" TEXT NOT NULL, "subject_name" TEXT NOT NULL, "bank_ids_json" TEXT NOT NULL, "year_label" TEXT NOT NULL, "exam_look" TEXT NOT NULL, "practice_mode" TEXT NOT NULL, )" +
+                  boolColumn("instant_feedback", "0") +
+                  R"(, "status" TEXT NOT NULL, "total_questions" INTEGER NOT NULL, "answered_count" INTEGER NOT NULL DEFAULT 0, "correct_count" INTEGER NOT NULL DEFAULT 0, "duration_seconds" INTEGER NOT NULL, "remaining_seconds" INTEGER NOT NULL, "elapsed_seconds" INTEGER NOT NULL DEFAULT 0, "current_index" INTEGER NOT NULL DEFAULT 0, "started_at" INTEGER NOT NULL, )" +
+                  (v2 ? std::string(R"("deadline_at" INTEGER NULL, )") : std::string()) +
+                  R"("completed_at" INTEGER NULL, "updated_at" INTEGER NOT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "session_answers" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "session_id" TEXT NOT NULL REFERENCES exam_sessions (id) ON DELETE CASCADE, "question_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "selected_option" TEXT NULL, )" +
+                  boolColumn("is_flagged", "0") + ", " + boolColumn("is_checked", "0") + ", " +
+                  boolColumn("is_correct", nullptr, true) +
+                  R"(, "answered_at" INTEGER NULL))");
+    return out;
+}
+
+std::vector<std::string> createIndexStatements()
+{
+    return {
+        "CREATE INDEX IF NOT EXISTS idx_session_answers_session_id ON session_answers (session_id)",
+        "CREATE INDEX IF NOT EXISTS idx_questions_bank_id ON questions (bank_id)",
+        "CREATE INDEX IF NOT EXISTS idx_exam_sessions_student_id ON exam_sessions (student_id)",
+    };
+}
+
+void createIndexes(Connection &c)
+{
+    for (const auto &sql : createIndexStatements()) c.execScript(sql);
+}
+
+int userVersion(Connection &c)
+{
+    return int(c.scalar<qint64>("PRAGMA user_version").value_or(0));
+}
+
+void migrate(Connection &c)
+{
+    const int version = userVersion(c); // also the first read: fails here for a non-database file
+    if (version < schemaVersion) {
+        // One transaction, so a failed creation or upgrade leaves the file as it was.
+        c.execScript("BEGIN IMMEDIATE");
+        try {
+            if (version == 0) {
+                for (const auto &sql : createTableStatements()) c.execScript(sql);
+            } else {
+                c.execScript(R"(ALTER TABLE question_banks ADD COLUMN "is_archived" INTEGER NOT NULL DEFAULT 0 CHECK ("is_archived" IN (0, 1)))");
+                c.execScript(R"(ALTER TABLE exam_sessions ADD COLUMN "deadline_at" INTEGER NULL)");
+            }
+            createIndexes(c);
+            c.execScript("PRAGMA user_version = " + std::to_string(schemaVersion));
+            c.execScript("COMMIT");
+        } catch (...) {
+            try {
+                c.execScript("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    c.execScript("PRAGMA foreign_keys = ON");
+    if (!c.wasCreated()) createIndexes(c);
+}
+
+} // namespace orvane::db::schema
