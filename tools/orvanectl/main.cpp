@@ -1,1 +1,64 @@
-int main(){return 0;}
+// orvanectl: command-line tools for ICT administrators and teachers, working on the same
+// database file as the application.
+
+#include "commands.h"
+
+#include "core/database/appdatabase.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+
+namespace orvanectl {
+
+namespace {
+
+// Add a subcommand here and in commands.h.
+const std::array commands{
+    Command{"db", "db check [--db PATH]", runDb},
+};
+
+int usage(Io &io)
+{
+    io.err << "Usage: orvanectl COMMAND ...\nCommands:\n";
+    for (const auto &c : commands) io.err << "  orvanectl " << c.usage << "\n";
+    return UsageError;
+}
+
+} // namespace
+
+QString defaultDatabasePath()
+{
+    return orvane::db::AppDatabase::defaultPath();
+}
+
+bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0) return true;
+    if (i + 1 >= args.size()) {
+        io.err << "The option " << name << " needs a value.\n";
+        return false;
+    }
+    value = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
+} // namespace orvanectl
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    orvanectl::Io io{out, err};
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") return orvanectl::usage(io);
+    const QString name = args.takeFirst();
+    for (const auto &c : orvanectl::commands)
+        if (name == QLatin1String(c.name)) return c.run(args, io);
+    err << "Unknown command \"" << name << "\".\n";
+    return orvanectl::usage(io);
+}

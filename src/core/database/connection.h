@@ -59,7 +59,8 @@ private:
 // live queries know when to run again.
 class Connection {
 public:
-    explicit Connection(const QString &path);
+    // readOnly: for inspection tools; never creates the file.
+    explicit Connection(const QString &path, bool readOnly = false);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

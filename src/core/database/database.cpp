@@ -4,8 +4,8 @@
 
 namespace orvane::db {
 
-Database::Database(QString path, OpenHook onOpen, QObject *parent)
-    : QObject(parent), m_path(std::move(path)), m_onOpen(std::move(onOpen))
+Database::Database(QString path, OpenHook onOpen, QObject *parent, bool readOnly)
+    : QObject(parent), m_path(std::move(path)), m_onOpen(std::move(onOpen)), m_readOnly(readOnly)
 {
     m_thread = std::thread([this] { workerLoop(); });
 }
@@ -54,7 +54,7 @@ void Database::workerLoop()
 Connection &Database::connection()
 {
     if (!m_connection) {
-        auto connection = std::make_unique<Connection>(m_path);
+        auto connection = std::make_unique<Connection>(m_path, m_readOnly);
         if (m_onOpen) m_onOpen(*connection);
         m_connection = std::move(connection);
     }

@@ -29,7 +29,7 @@ class Database : public QObject {
 public:
     using OpenHook = std::function<void(Connection &)>;
 
-    Database(QString path, OpenHook onOpen, QObject *parent = nullptr);
+    Database(QString path, OpenHook onOpen, QObject *parent = nullptr, bool readOnly = false);
     ~Database() override;
 
     [[nodiscard]] QString path() const { return m_path; }
@@ -103,6 +103,7 @@ private:
 
     QString m_path;
     OpenHook m_onOpen;
+    bool m_readOnly;
     std::unique_ptr<Connection> m_connection; // worker thread only
     std::vector<std::shared_ptr<LiveSubscription>> m_subscriptions; // worker thread only
 
