@@ -13,7 +13,9 @@ AppContext::AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_pt
       m_clock(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       m_adminRepository(*m_database, *m_clock),
       m_practiceRepository(*m_database),
+      m_authRepository(*m_database, *m_clock),
       m_router(m_currentStudent, m_adminUnlocked),
+      m_authThrottle(*m_clock),
       m_settings(new SettingsProviders(*m_database, this))
 {
     s_instance = this;
@@ -41,6 +43,14 @@ db::LiveQuery<qint64> *AppContext::totalImportedQuestionsCountProvider()
 {
     if (!m_totalQuestions) m_totalQuestions = m_practiceRepository.watchTotalImportedQuestionsCount(this);
     return m_totalQuestions;
+}
+
+HasAdminPinProvider *AppContext::hasAdminPinProvider()
+{
+    if (!m_hasAdminPin)
+        m_hasAdminPin = new HasAdminPinProvider([this] { return m_adminRepository.hasAdminPin(); }, this);
+    m_hasAdminPin->load();
+    return m_hasAdminPin;
 }
 
 } // namespace orvane

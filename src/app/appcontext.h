@@ -4,9 +4,12 @@
 #include "core/database/appdatabase.h"
 #include "core/database/settings.h"
 #include "core/platform/notices.h"
+#include "core/security/auththrottle.h"
 #include "core/utils/clock.h"
 #include "features/admin/data/adminrepository.h"
+#include "features/admin/data/hasadminpinprovider.h"
 #include "features/auth/data/adminunlockednotifier.h"
+#include "features/auth/data/authrepository.h"
 #include "features/auth/data/currentstudentnotifier.h"
 #include "features/practice/data/practicerepository.h"
 
@@ -43,6 +46,9 @@ public:
     [[nodiscard]] const Clock &clock() const { return *m_clock; }
     [[nodiscard]] AdminRepository &adminRepository() { return m_adminRepository; }
     [[nodiscard]] PracticeRepository &practiceRepository() { return m_practiceRepository; }
+    [[nodiscard]] AuthRepository &authRepository() { return m_authRepository; }
+    // Failed sign-in and PIN attempts of this run.
+    [[nodiscard]] AuthThrottle &authThrottle() { return m_authThrottle; }
 
     [[nodiscard]] CurrentStudentNotifier *currentStudent() { return &m_currentStudent; }
     [[nodiscard]] AdminUnlockedNotifier *adminUnlocked() { return &m_adminUnlocked; }
@@ -52,18 +58,23 @@ public:
 
     // Live total of questions in banks that are not archived; created on first use.
     db::LiveQuery<qint64> *totalImportedQuestionsCountProvider();
+    // Whether an Admin PIN exists; read on first use, read again when invalidated.
+    HasAdminPinProvider *hasAdminPinProvider();
 
 private:
     std::unique_ptr<db::AppDatabase> m_database;
     std::unique_ptr<Clock> m_clock;
     AdminRepository m_adminRepository;
     PracticeRepository m_practiceRepository;
+    AuthRepository m_authRepository;
     CurrentStudentNotifier m_currentStudent;
     AdminUnlockedNotifier m_adminUnlocked;
     Router m_router;
     Notices m_notices;
+    AuthThrottle m_authThrottle;
     SettingsProviders *m_settings;
     db::LiveQuery<qint64> *m_totalQuestions = nullptr;
+    HasAdminPinProvider *m_hasAdminPin = nullptr;
 };
 
 } // namespace orvane

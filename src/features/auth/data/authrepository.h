@@ -1,0 +1,31 @@
+#pragma once
+
+#include "authuser.h"
+
+#include "core/database/database.h"
+#include "core/utils/clock.h"
+
+#include <QFuture>
+
+namespace orvane {
+
+// Local student accounts in student_users. Failures the user can correct arrive through
+// the future as AuthException; the password hashing runs on a background worker.
+class AuthRepository {
+public:
+    explicit AuthRepository(db::Database &database, const Clock &clock = systemClock())
+        : m_database(database), m_clock(clock) {}
+
+    // A new account; the username is stored trimmed and lower-cased, the password exactly
+    // as typed (as its hash).
+    QFuture<AuthUser> signUp(const QString &username, const QString &displayName, const QString &password,
+                             const QString &classLevel);
+    // The account of that username when the password matches; renews last_login_at.
+    QFuture<AuthUser> signIn(const QString &username, const QString &password);
+
+private:
+    db::Database &m_database;
+    const Clock &m_clock;
+};
+
+} // namespace orvane

@@ -1,0 +1,129 @@
+// Student accounts on a real database file: every check of sign-up and sign-in with its
+// message, what is stored, and last_login_at.
+
+#include "features/auth/data/authexception.h"
+#include "features/auth/data/authrepository.h"
+
+#include "core/database/tables.h"
+#include "core/security/passwordhasher.h"
+#include "support/fakeclock.h"
+#include "support/testsupport.h"
+
+using namespace std::chrono_literals;
+using namespace orvane;
+using orvane::test::await;
+
+namespace {
+
+// The AuthException message of a failed operation, or "" when it succeeded.
+template <class T> QString failureOf(QFuture<T> future)
+{
+    try {
+        await(future);
+        return {};
+    } catch (const AuthException &e) {
+        return e.message();
+    }
+}
+
+class AuthRepositoryTest : public ::testing::Test {
+protected:
+    QList<db::StudentUser> rows()
+    {
+        return await(m_db.database().run([](db::Connection &c) { return db::tables::studentUsers.select(c); }));
+    }
+
+    test::TempDatabase m_db;
+    db::AppDatabase &m_database = m_db.open();
+    test::FakeClock m_clock;
+    AuthRepository m_repository{m_database, m_clock};
+};
+
+} // namespace
+
+TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
+{
+    struct Case {
+        const char *username;
+        const char *displayName;
+        const char *password;
+        QString message; // "" = accepted
+    };
+    const Case cases[] = {
+        {"ab", "", "", "Username must be at least 3 characters."}, // the first failing check wins
+        {"  ab  ", "Ada Obi", "secret", "Username must be at least 3 characters."},
+        {"ab!", "Ada Obi", "secret", "Username may only contain letters, numbers, dots, hyphens, or underscores."},
+        {"adé", "Ada Obi", "secret", "Username may only contain letters, numbers, dots, hyphens, or underscores."},
+        {"ada obi", "Ada Obi", "secret", "Username may only contain letters, numbers, dots, hyphens, or underscores."},
+        {"ada", " A ", "secret", "Please enter your full name or display name."},
+        {"ada", "Ada Obi", "abc", "Password must be at least 4 characters."},
+        {"  Ada.Obi  ", "  Ada Obi  ", "pass word ", ""},
+        {"ADA.OBI", "Another Ada", "secret", "That username is already taken on this computer."},
+        {"b_o-b.9", "Bo", "    ", ""}, // four spaces are a password too
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(failureOf(m_repository.signUp(QString::fromUtf8(c.username), QString::fromUtf8(c.displayName),
+                                                QString::fromUtf8(c.password), QStringLiteral("JSS 2"))),
+                  c.message)
+            << c.username;
+
+    const QList<db::StudentUser> stored = rows();
+    ASSERT_EQ(stored.size(), 2); // failures wrote nothing
+    const db::StudentUser &ada = stored[0].username == QLatin1String("ada.obi") ? stored[0] : stored[1];
+    EXPECT_EQ(ada.username, QStringLiteral("ada.obi"));
+    EXPECT_EQ(ada.displayName, QStringLiteral("Ada Obi"));
+    EXPECT_EQ(ada.classLevel, QStringLiteral("JSS 2"));
+    EXPECT_EQ(ada.id.size(), 36);
+    EXPECT_EQ(ada.id, ada.id.toLower());
+    EXPECT_EQ(ada.passwordHash.size(), 89);
+    EXPECT_TRUE(PasswordHasher::verify(QStringLiteral("pass word "), ada.passwordHash)); // not trimmed
+    EXPECT_EQ(ada.createdAt.toSecsSinceEpoch(), m_clock.now().toSecsSinceEpoch());
+    EXPECT_EQ(ada.lastLoginAt, std::optional(ada.createdAt));
+}
+
+TEST_F(AuthRepositoryTest, SignUpAnswersTheNewStudent)
+{
+    const AuthUser user = await(m_repository.signUp(QStringLiteral(" Chinedu.Obi "), QStringLiteral("Chinedu Obi"),
+                                                    QStringLiteral("1234"), QStringLiteral("SSS 1")));
+    EXPECT_EQ(user, (AuthUser{rows().first().id, "chinedu.obi", "Chinedu Obi", "SSS 1"}));
+}
+
+TEST_F(AuthRepositoryTest, SignInChecksAndRenewsLastLogin)
+{
+    const AuthUser created = await(m_repository.signUp(QStringLiteral("Ada.Obi"), QStringLiteral("Ada Obi"),
+                                                       QStringLiteral("pass word "), QStringLiteral("JSS 3")));
+    m_clock.advance(3600s);
+
+    struct Case {
+        const char *username;
+        const char *password;
+        QString message;
+    };
+    const Case cases[] = {
+        {"   ", "pass word ", "Enter both username and password."},
+        {"ada.obi", "", "Enter both username and password."},
+        {"nobody", "pass word ", "Invalid username or password."},
+        {"ada.obi", "pass word", "Invalid username or password."}, // the trailing space counts
+        {"ada.obi", "PASS WORD ", "Invalid username or password."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(failureOf(m_repository.signIn(QLatin1String(c.username), QLatin1String(c.password))), c.message)
+            << c.username << " / " << c.password;
+    EXPECT_EQ(rows().first().lastLoginAt, std::optional(rows().first().createdAt)) << "failures write nothing";
+
+    const AuthUser user = await(m_repository.signIn(QStringLiteral(" ADA.OBI "), QStringLiteral("pass word ")));
+    EXPECT_EQ(user, created);
+    EXPECT_EQ(rows().first().lastLoginAt->toSecsSinceEpoch(), m_clock.now().toSecsSinceEpoch());
+}
+
+TEST_F(AuthRepositoryTest, OverlappingSignUpsOfOneNameStoreOneAccount)
+{
+    // Both uniqueness checks run before either insert; the table refuses the second row.
+    auto first = m_repository.signUp(QStringLiteral("kemi"), QStringLiteral("Kemi A"), QStringLiteral("1111"),
+                                     QStringLiteral("JSS 1"));
+    auto second = m_repository.signUp(QStringLiteral("KEMI"), QStringLiteral("Kemi B"), QStringLiteral("2222"),
+                                      QStringLiteral("JSS 1"));
+    EXPECT_EQ(await(first).displayName, QStringLiteral("Kemi A"));
+    EXPECT_THROW(await(second), db::DatabaseError);
+    EXPECT_EQ(rows().size(), 1);
+}
