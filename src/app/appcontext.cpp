@@ -53,4 +53,22 @@ HasAdminPinProvider *AppContext::hasAdminPinProvider()
     return m_hasAdminPin;
 }
 
+db::LiveQuery<QList<BankSummary>> *AppContext::questionBanksStreamProvider()
+{
+    if (!m_questionBanks) m_questionBanks = m_adminRepository.watchQuestionBanks(this);
+    return m_questionBanks;
+}
+
+db::LiveQuery<QList<db::Subject>> *AppContext::allSubjectsStreamProvider()
+{
+    if (!m_allSubjects) m_allSubjects = m_adminRepository.watchSubjects(this);
+    return m_allSubjects;
+}
+
+db::LiveQuery<QList<db::ExamLevel>> *AppContext::examLevelsStreamProvider()
+{
+    if (!m_examLevels) m_examLevels = m_adminRepository.watchExamLevels(this);
+    return m_examLevels;
+}
+
 } // namespace orvane

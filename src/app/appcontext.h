@@ -60,6 +60,10 @@ public:
     db::LiveQuery<qint64> *totalImportedQuestionsCountProvider();
     // Whether an Admin PIN exists; read on first use, read again when invalidated.
     HasAdminPinProvider *hasAdminPinProvider();
+    // Live catalogue lists for the console and the practice screens; created on first use.
+    db::LiveQuery<QList<BankSummary>> *questionBanksStreamProvider();
+    db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider();
+    db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider();
 
 private:
     std::unique_ptr<db::AppDatabase> m_database;
@@ -75,6 +79,9 @@ private:
     SettingsProviders *m_settings;
     db::LiveQuery<qint64> *m_totalQuestions = nullptr;
     HasAdminPinProvider *m_hasAdminPin = nullptr;
+    db::LiveQuery<QList<BankSummary>> *m_questionBanks = nullptr;
+    db::LiveQuery<QList<db::Subject>> *m_allSubjects = nullptr;
+    db::LiveQuery<QList<db::ExamLevel>> *m_examLevels = nullptr;
 };
 
 } // namespace orvane

@@ -27,5 +27,6 @@ QString defaultDatabasePath();
 bool takeOption(QStringList &args, const QString &name, QString &value, Io &io);
 
 int runDb(const QStringList &args, Io &io);
+int runBank(const QStringList &args, Io &io);
 
 } // namespace orvanectl

@@ -17,6 +17,14 @@ namespace {
 // Add a subcommand here and in commands.h.
 const std::array commands{
     Command{"db", "db check [--db PATH]", runDb},
+    Command{"bank",
+            "bank validate [--json] FILE...\n"
+            "  orvanectl bank template [-o FILE]\n"
+            "  orvanectl bank import [--db PATH] [--level ID] [--class LEVEL] [--subject NAME] [--year N] "
+            "[--duration MIN] FILE...\n"
+            "  orvanectl bank samples [--db PATH]\n"
+            "  orvanectl bank list [--db PATH]",
+            runBank},
 };
 
 int usage(Io &io)

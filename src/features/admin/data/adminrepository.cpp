@@ -1,6 +1,158 @@
 #include "adminrepository.h"
 
+#include "core/database/usererror.h"
+
+#include <QFile>
+#include <QSet>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
 namespace orvane {
+
+namespace {
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+int clampDuration(int minutes)
+{
+    return std::clamp(minutes, 5, 300);
+}
+
+// The first three characters of the name (all of it when shorter), upper case.
+QString codeFromName(const QString &trimmedName)
+{
+    return trimmedName.left(3).toUpper();
+}
+
+// Compact JSON object of the options, letters ascending, nothing else.
+QString optionsJson(const QMap<QString, QString> &options)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (auto it = options.cbegin(); it != options.cend(); ++it)
+        object[it.key().toStdString()] = it.value().toStdString();
+    return QString::fromStdString(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+// Runs body inside its own transaction on a connection that has none open.
+template <class F> void inTransaction(db::Connection &c, F body)
+{
+    c.execScript("BEGIN IMMEDIATE");
+    try {
+        body();
+        c.execScript("COMMIT");
+    } catch (...) {
+        try {
+            c.execScript("ROLLBACK");
+        } catch (...) {
+            // SQLite already rolled back.
+        }
+        throw;
+    }
+}
+
+// A bank stored under a level that has no exam_levels row would vanish from every list.
+void requireExamLevel(db::Connection &c, const QString &examLevelId)
+{
+    if (!c.scalar<qint64>("SELECT 1 FROM exam_levels WHERE id = ?", examLevelId))
+        throw UserError(QStringLiteral("There is no exam level \"%1\"; choose Junior WAEC, Senior WAEC or JAMB UTME.")
+                            .arg(examLevelId));
+}
+
+db::Subject findOrCreateSubject(db::Connection &c, const QString &category, const QString &code,
+                                int defaultDurationMinutes, const QString &examLevelId, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) throw UserError(QStringLiteral("Subject name cannot be empty."));
+    requireExamLevel(c, examLevelId);
+    const QString wanted = trimmed.toLower();
+    for (db::Subject subject :
+         db::tables::subjects.select(c, "WHERE exam_level_id = ? ORDER BY rowid", examLevelId)) {
+        if (subject.name.toLower() != wanted) continue;
+        if (!subject.isActive) {
+            c.execute("UPDATE subjects SET is_active = 1 WHERE id = ?", subject.id);
+            subject.isActive = true;
+        }
+        return subject;
+    }
+    db::SubjectsCompanion row;
+    const QString id = QStringLiteral("custom_") + newUuid().left(8);
+    row.id = id;
+    row.examLevelId = examLevelId;
+    row.name = trimmed;
+    row.code = code.trimmed().isEmpty() ? codeFromName(trimmed) : code.trimmed().toUpper();
+    row.category = category.trimmed().isEmpty() ? QStringLiteral("Custom") : category.trimmed();
+    row.isCore = false;
+    row.isActive = true;
+    row.defaultDurationMinutes = clampDuration(defaultDurationMinutes);
+    db::tables::subjects.insert(c, row);
+    return db::tables::subjects.select(c, "WHERE id = ?", id).first();
+}
+
+struct BankChoice {
+    QString classLevel;
+    int durationMinutes;
+    QString examLevelId;
+    QString sourceFileName;
+    QString subjectName; // trimmed, non-empty
+    int year;
+};
+
+// The body of an import; the caller holds the transaction.
+db::QuestionBank storeBank(db::Connection &c, const BankChoice &choice, const JsonBankParseResult &result,
+                           const QDateTime &now)
+{
+    const db::Subject subject = findOrCreateSubject(c, QStringLiteral("Imported"), codeFromName(choice.subjectName),
+                                                    choice.durationMinutes, choice.examLevelId, choice.subjectName);
+    const QString bankId = newUuid();
+    db::QuestionBanksCompanion bank;
+    bank.id = bankId;
+    bank.subjectId = subject.id;
+    bank.examLevelId = choice.examLevelId;
+    bank.classLevel = choice.classLevel;
+    bank.year = choice.year;
+    bank.title = QStringLiteral("%1 %2 (%3)").arg(subject.name, QString::number(choice.year), choice.classLevel);
+    bank.instructions = result.instructions;
+    bank.durationMinutes = clampDuration(choice.durationMinutes);
+    bank.sourceFileName = choice.sourceFileName;
+    bank.questionCount = int(result.questions.size());
+    bank.importedAt = now;
+    db::tables::questionBanks.insert(c, bank);
+
+    int order = 0;
+    for (const ParsedQuestion &q : result.questions) {
+        c.execute("INSERT INTO questions (id, bank_id, external_id, order_index, section, passage, question_text, "
+                  "options_json, correct_option, explanation, topic, difficulty) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  newUuid(), bankId, q.id, order++, q.section, q.passage, q.questionText, optionsJson(q.options),
+                  q.correctOption, q.explanation, q.topic, q.difficulty);
+    }
+    return db::tables::questionBanks.select(c, "WHERE id = ?", bankId).first();
+}
+
+// Sessions of any status with at least one answer row on a question of the bank.
+int sessionsReferencing(db::Connection &c, const QString &bankId)
+{
+    return int(c.scalar<qint64>("SELECT COUNT(DISTINCT sa.session_id) FROM session_answers sa "
+                                "JOIN questions q ON q.id = sa.question_id WHERE q.bank_id = ?",
+                                bankId)
+                   .value_or(0));
+}
+
+// The import time as the samples' clock, so the worker never reads the caller's clock.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime now) : m_now(std::move(now)) {}
+    [[nodiscard]] QDateTime now() const override { return m_now; }
+
+private:
+    QDateTime m_now;
+};
+
+} // namespace
 
 QFuture<void> AdminRepository::updateSetting(const QString &key, const QString &value)
 {
@@ -17,6 +169,147 @@ QFuture<void> AdminRepository::deleteSetting(const QString &key)
 {
     return m_database.run([key](db::Connection &c) {
         c.execute("DELETE FROM app_settings WHERE \"key\" = ?", key);
+    });
+}
+
+QFuture<db::QuestionBank> AdminRepository::importParsedBank(const QString &classLevel, int durationMinutes,
+                                                            const QString &examLevelId,
+                                                            const JsonBankParseResult &result,
+                                                            const QString &sourceFileName,
+                                                            const QString &subjectName, int year)
+{
+    const BankChoice choice{classLevel, durationMinutes, examLevelId, sourceFileName, subjectName.trimmed(), year};
+    const QDateTime now = m_clock.now();
+    return m_database.transaction([choice, result, now](db::Connection &c) {
+        if (!result.isValid())
+            throw UserError(result.errors.isEmpty() ? QStringLiteral("Invalid question bank JSON.") : result.errors.first());
+        if (choice.subjectName.isEmpty()) throw UserError(QStringLiteral("Please provide or select a subject name."));
+        return storeBank(c, choice, result, now);
+    });
+}
+
+QFuture<db::Subject> AdminRepository::createCustomSubject(const QString &category, const QString &code,
+                                                          int defaultDurationMinutes, const QString &examLevelId,
+                                                          const QString &name)
+{
+    return m_database.transaction([=](db::Connection &c) {
+        return findOrCreateSubject(c, category, code, defaultDurationMinutes, examLevelId, name);
+    });
+}
+
+const QStringList &AdminRepository::bundledSamplePaths()
+{
+    static const QStringList paths{
+        QStringLiteral("assets/samples/junior_waec_english_2025.json"),
+        QStringLiteral("assets/samples/junior_waec_english_2024.json"),
+        QStringLiteral("assets/samples/junior_waec_mathematics_2025.json"),
+        QStringLiteral("assets/samples/junior_waec_basic_science_2025.json"),
+    };
+    return paths;
+}
+
+QFuture<int> AdminRepository::importBundledSamples()
+{
+    const QDateTime now = m_clock.now();
+    return m_database.run([now](db::Connection &c) {
+        QSet<QString> present;
+        for (auto st = c.prepare("SELECT source_file_name FROM question_banks"); st.step();)
+            present.insert(st.get<QString>(0));
+        const FixedClock clock(now);
+        int imported = 0;
+        for (const QString &path : bundledSamplePaths()) {
+            const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            if (present.contains(fileName)) continue;
+            QFile file(QStringLiteral(":/") + path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw UserError(QStringLiteral("The bundled sample bank \"%1\" could not be loaded; reinstall "
+                                               "Orvane and try again.")
+                                    .arg(fileName));
+            const JsonBankParseResult result = JsonBankParser::parseString(QString::fromUtf8(file.readAll()), fileName, clock);
+            if (!result.errors.isEmpty() || result.questions.isEmpty()) continue;
+            const BankChoice choice{result.classLevel, result.durationMinutes, result.examLevelId, fileName,
+                                    result.subjectName.value_or(QStringLiteral("General Studies")), result.year};
+            inTransaction(c, [&] { storeBank(c, choice, result, now); });
+            present.insert(fileName);
+            ++imported;
+        }
+        return imported;
+    });
+}
+
+db::LiveQuery<QList<BankSummary>> *AdminRepository::watchQuestionBanks(QObject *parent)
+{
+    return m_database.watch<QList<BankSummary>>(
+        [](db::Connection &c) {
+            auto st = c.prepare("SELECT " + db::tables::questionBanks.columnList("qb") +
+                                ", s.name, el.short_name FROM question_banks qb "
+                                "JOIN subjects s ON s.id = qb.subject_id "
+                                "JOIN exam_levels el ON el.id = qb.exam_level_id "
+                                "ORDER BY qb.year DESC, qb.imported_at DESC, qb.rowid DESC");
+            const int extra = int(db::QuestionBank::columns().size());
+            QList<BankSummary> banks;
+            while (st.step())
+                banks.append({db::QuestionBank::fromStatement(st), st.get<QString>(extra), st.get<QString>(extra + 1)});
+            return banks;
+        },
+        parent);
+}
+
+QFuture<QList<db::Question>> AdminRepository::getQuestionsForBank(const QString &bankId)
+{
+    return m_database.run([bankId](db::Connection &c) {
+        return db::tables::questions.select(c, "WHERE bank_id = ? ORDER BY order_index", bankId);
+    });
+}
+
+QFuture<int> AdminRepository::countSessionsReferencingBank(const QString &bankId)
+{
+    return m_database.run([bankId](db::Connection &c) { return sessionsReferencing(c, bankId); });
+}
+
+QFuture<bool> AdminRepository::deleteOrArchiveQuestionBank(const QString &bankId)
+{
+    return m_database.transaction([bankId](db::Connection &c) {
+        if (sessionsReferencing(c, bankId) > 0) {
+            c.execute("UPDATE question_banks SET is_archived = 1 WHERE id = ?", bankId);
+            return false;
+        }
+        // The questions go with it (ON DELETE CASCADE).
+        c.execute("DELETE FROM question_banks WHERE id = ?", bankId);
+        return true;
+    });
+}
+
+QFuture<void> AdminRepository::restoreQuestionBank(const QString &bankId)
+{
+    return m_database.run([bankId](db::Connection &c) {
+        c.execute("UPDATE question_banks SET is_archived = 0 WHERE id = ?", bankId);
+    });
+}
+
+db::LiveQuery<QList<db::Subject>> *AdminRepository::watchSubjects(QObject *parent)
+{
+    return m_database.watch<QList<db::Subject>>(
+        [](db::Connection &c) { return db::tables::subjects.select(c, "ORDER BY is_core DESC, name ASC"); }, parent);
+}
+
+db::LiveQuery<QList<db::ExamLevel>> *AdminRepository::watchExamLevels(QObject *parent)
+{
+    return m_database.watch<QList<db::ExamLevel>>(
+        [](db::Connection &c) { return db::tables::examLevels.select(c, "ORDER BY sort_order ASC"); }, parent);
+}
+
+QFuture<void> AdminRepository::toggleSubjectActive(const QString &subjectId, bool isActive)
+{
+    return m_database.run([subjectId, isActive](db::Connection &c) {
+        c.execute("UPDATE subjects SET is_active = ? WHERE id = ?", isActive, subjectId);
+    });
+}
+
+QFuture<void> AdminRepository::toggleExamLevel(const QString &examLevelId, bool isEnabled)
+{
+    return m_database.run([examLevelId, isEnabled](db::Connection &c) {
+        c.execute("UPDATE exam_levels SET is_enabled = ? WHERE id = ?", isEnabled, examLevelId);
     });
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/database/database.h"
+#include "core/database/tables.h"
 #include "core/security/securerandom.h"
 #include "core/utils/clock.h"
+#include "core/utils/jsonbankparser.h"
+#include "features/admin/data/banksummary.h"
 
 #include <QFuture>
 
@@ -40,6 +43,42 @@ public:
     // Replaces the PIN when the code matches the stored recovery hash (which is kept).
     QFuture<bool> resetAdminPinWithRecoveryCode(const QString &newPin, const QString &code);
 
+    // Question banks and the subject catalogue. Failures a user can correct are UserErrors.
+
+    // Stores a valid parse result with all its questions in one transaction, under the
+    // subject of that name at the level (re-activated, or created as an "Imported" subject);
+    // the duration is clamped to 5..300. Answers the stored bank row.
+    QFuture<db::QuestionBank> importParsedBank(const QString &classLevel, int durationMinutes,
+                                               const QString &examLevelId, const JsonBankParseResult &result,
+                                               const QString &sourceFileName, const QString &subjectName,
+                                               int year);
+    // The subject of that name (ignoring case) at the level, re-activated if it was off, or a
+    // new "custom_..." subject.
+    QFuture<db::Subject> createCustomSubject(const QString &category, const QString &code,
+                                             int defaultDurationMinutes, const QString &examLevelId,
+                                             const QString &name);
+    // Imports each bundled sample whose file name no bank carries yet, each in its own
+    // transaction; answers how many this call imported.
+    QFuture<int> importBundledSamples();
+    // Resource paths of the bundled samples, in import order ("assets/samples/...").
+    static const QStringList &bundledSamplePaths();
+
+    // Every bank, archived ones too: newest year first, then newest import first.
+    db::LiveQuery<QList<BankSummary>> *watchQuestionBanks(QObject *parent = nullptr);
+    QFuture<QList<db::Question>> getQuestionsForBank(const QString &bankId);
+    // Sessions (any status) that drew at least one question from the bank.
+    QFuture<int> countSessionsReferencingBank(const QString &bankId);
+    // Deletes the bank with its questions when no session drew from it (true); otherwise
+    // archives it so recorded results keep their questions (false).
+    QFuture<bool> deleteOrArchiveQuestionBank(const QString &bankId);
+    QFuture<void> restoreQuestionBank(const QString &bankId);
+
+    // All subjects, core first, then by name; all exam levels by sort order.
+    db::LiveQuery<QList<db::Subject>> *watchSubjects(QObject *parent = nullptr);
+    db::LiveQuery<QList<db::ExamLevel>> *watchExamLevels(QObject *parent = nullptr);
+    // Flip one flag; an unknown id changes nothing.
+    QFuture<void> toggleSubjectActive(const QString &subjectId, bool isActive);
+    QFuture<void> toggleExamLevel(const QString &examLevelId, bool isEnabled);
 
 private:
     db::Database &m_database;

@@ -1,0 +1,378 @@
+// orvanectl bank: check, prepare and load question-bank files in bulk, as the import
+// workspace would, and list or load banks in a database file.
+
+#include "commands.h"
+
+#include "core/constants/nigeriancurriculum.h"
+#include "core/database/appdatabase.h"
+#include "core/utils/jsonbankparser.h"
+#include "features/admin/data/adminrepository.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace orvanectl {
+
+namespace {
+
+using orvane::JsonBankParser;
+using orvane::JsonBankParseResult;
+using Json = nlohmann::ordered_json;
+
+const char *const bankUsage =
+    "Usage:\n"
+    "  orvanectl bank validate [--json] FILE...\n"
+    "  orvanectl bank template [-o FILE]\n"
+    "  orvanectl bank import [--db PATH] [--level ID] [--class LEVEL] [--subject NAME] [--year N] "
+    "[--duration MIN] FILE...\n"
+    "  orvanectl bank samples [--db PATH]\n"
+    "  orvanectl bank list [--db PATH]\n";
+
+int usageError(Io &io, const QString &message)
+{
+    io.err << message << "\n" << bankUsage;
+    return UsageError;
+}
+
+// Takes a flag without a value out of args.
+bool takeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+// After the options are taken: the file arguments, or a usage error for a stray option.
+bool takeFiles(QStringList &args, QStringList &files, Io &io)
+{
+    bool onlyFiles = false;
+    for (const QString &arg : args) {
+        if (!onlyFiles && arg == QLatin1String("--")) {
+            onlyFiles = true;
+        } else if (!onlyFiles && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            usageError(io, QStringLiteral("Unknown option \"%1\".").arg(arg));
+            return false;
+        } else {
+            files << arg;
+        }
+    }
+    return true;
+}
+
+// One file as the import workspace sees it: read, then parsed with its own name.
+struct BankFile {
+    QString path;
+    QString fileName;
+    bool readable = true;
+    JsonBankParseResult result;
+};
+
+BankFile loadBankFile(const QString &path)
+{
+    BankFile file{path, QFileInfo(path).fileName(), true, {}};
+    const QFileInfo info(path);
+    QString problem;
+    QByteArray bytes;
+    if (!info.exists()) {
+        problem = QStringLiteral("There is no file at \"%1\".").arg(path);
+    } else if (info.isDir()) {
+        problem = QStringLiteral("\"%1\" is a folder, not a file.").arg(path);
+    } else {
+        QFile f(path);
+        // One byte over the limit is enough to report the size; a huge file is not read whole.
+        if (f.open(QIODevice::ReadOnly)) bytes = f.read(JsonBankParser::maxBytes + 1);
+        if (!f.isOpen() || f.error() != QFileDevice::NoError)
+            problem = QStringLiteral("The file \"%1\" cannot be read (%2).").arg(path, f.errorString());
+    }
+    if (!problem.isEmpty()) {
+        file.readable = false;
+        file.result = JsonBankParser::errorResult(problem);
+    } else {
+        file.result = JsonBankParser::parseBytes(bytes, file.fileName);
+    }
+    return file;
+}
+
+Json optionalText(const std::optional<QString> &text)
+{
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+Json toJson(const BankFile &file)
+{
+    const JsonBankParseResult &r = file.result;
+    Json questions = Json::array();
+    for (const auto &q : r.questions) {
+        Json options = Json::object();
+        for (auto it = q.options.cbegin(); it != q.options.cend(); ++it)
+            options[it.key().toStdString()] = it.value().toStdString();
+        Json item = Json::object();
+        item["id"] = q.id.toStdString();
+        item["section"] = optionalText(q.section);
+        item["passage"] = optionalText(q.passage);
+        item["questionText"] = q.questionText.toStdString();
+        item["options"] = std::move(options);
+        item["correctOption"] = q.correctOption.toStdString();
+        item["explanation"] = optionalText(q.explanation);
+        item["topic"] = optionalText(q.topic);
+        item["difficulty"] = optionalText(q.difficulty);
+        questions.push_back(std::move(item));
+    }
+    auto texts = [](const QStringList &list) {
+        Json out = Json::array();
+        for (const QString &s : list) out.push_back(s.toStdString());
+        return out;
+    };
+    Json object = Json::object();
+    object["file"] = file.path.toStdString();
+    object["fileName"] = file.fileName.toStdString();
+    object["valid"] = r.isValid();
+    object["examLevelId"] = r.examLevelId.toStdString();
+    object["classLevel"] = r.classLevel.toStdString();
+    object["subjectName"] = optionalText(r.subjectName);
+    object["year"] = r.year;
+    object["durationMinutes"] = r.durationMinutes;
+    object["instructions"] = optionalText(r.instructions);
+    object["questions"] = std::move(questions);
+    object["warnings"] = texts(r.warnings);
+    object["errors"] = texts(r.errors);
+    return object;
+}
+
+// "✓ english.json: 40 valid questions" or "✗ ...: Validation failed (n error(s))", then every
+// error and warning, indented.
+void printReport(const BankFile &file, Io &io)
+{
+    const JsonBankParseResult &r = file.result;
+    if (r.isValid())
+        io.out << QString::fromUtf8("\u2713 %1: %2 valid questions\n").arg(file.fileName).arg(r.questions.size());
+    else
+        io.out << QString::fromUtf8("\u2717 %1: Validation failed (%2 error(s))\n").arg(file.fileName).arg(r.errors.size());
+    for (const QString &e : r.errors) io.out << "    error: " << e << "\n";
+    for (const QString &w : r.warnings) io.out << "    warning: " << w << "\n";
+}
+
+int validate(QStringList args, Io &io)
+{
+    const bool json = takeFlag(args, QStringLiteral("--json"));
+    QStringList paths;
+    if (!takeFiles(args, paths, io)) return UsageError;
+    if (paths.isEmpty()) return usageError(io, QStringLiteral("Name at least one question-bank file to validate."));
+
+    Json all = Json::array();
+    bool unreadable = false, invalid = false;
+    for (const QString &path : paths) {
+        const BankFile file = loadBankFile(path);
+        unreadable = unreadable || !file.readable;
+        invalid = invalid || !file.result.isValid();
+        if (json)
+            all.push_back(toJson(file));
+        else
+            printReport(file, io);
+    }
+    if (json) io.out << QString::fromStdString(all.dump(2, ' ', false, Json::error_handler_t::replace)) << "\n";
+    return unreadable ? UsageError : invalid ? DataError : Ok;
+}
+
+int writeTemplate(QStringList args, Io &io)
+{
+    QString target;
+    if (!takeOption(args, QStringLiteral("-o"), target, io)) return UsageError;
+    if (!args.isEmpty()) return usageError(io, QStringLiteral("Unexpected argument \"%1\".").arg(args.first()));
+    const QString text = JsonBankParser::sampleTemplateJson();
+    if (target.isEmpty()) {
+        io.out << text << "\n";
+        return Ok;
+    }
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        io.err << QStringLiteral("The file \"%1\" cannot be written (%2).").arg(target, file.errorString()) << "\n";
+        return UsageError;
+    }
+    io.out << QStringLiteral("Saved the sample template to \"%1\".").arg(target) << "\n";
+    return Ok;
+}
+
+// The database the application uses (or --db PATH), created, migrated and seeded when
+// missing, as the application does at start-up.
+std::unique_ptr<orvane::db::AppDatabase> openDatabase(const QString &dbOption, Io &io)
+{
+    QString path = dbOption.isEmpty() ? defaultDatabasePath() : dbOption;
+    if (path.isEmpty()) {
+        io.err << "There is no Documents folder for the application's database; name a file with --db PATH.\n";
+        return nullptr;
+    }
+    path = QFileInfo(path).absoluteFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto database = std::make_unique<orvane::db::AppDatabase>(path);
+    try {
+        database->ensureSeeded().waitForFinished();
+    } catch (const std::exception &e) {
+        io.err << QStringLiteral("The database file \"%1\" cannot be opened (%2).").arg(path, QString::fromUtf8(e.what()))
+               << "\n";
+        return nullptr;
+    }
+    return database;
+}
+
+// Takes --db PATH and refuses anything else left in args.
+bool takeDatabaseOnly(QStringList &args, QString &dbOption, Io &io)
+{
+    if (!takeOption(args, QStringLiteral("--db"), dbOption, io)) return false;
+    if (!args.isEmpty()) {
+        usageError(io, QStringLiteral("Unexpected argument \"%1\".").arg(args.first()));
+        return false;
+    }
+    return true;
+}
+
+bool takeNumber(QStringList &args, const QString &name, std::optional<int> &value, Io &io)
+{
+    if (!args.contains(name)) return true;
+    QString text;
+    if (!takeOption(args, name, text, io)) return false;
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok) {
+        usageError(io, QStringLiteral("The option %1 needs a whole number, not \"%2\".").arg(name, text));
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+int import(QStringList args, Io &io)
+{
+    QString dbPath, level, classLevel, subject;
+    std::optional<int> year, duration;
+    if (!takeOption(args, QStringLiteral("--db"), dbPath, io) ||
+        !takeOption(args, QStringLiteral("--level"), level, io) ||
+        !takeOption(args, QStringLiteral("--class"), classLevel, io) ||
+        !takeOption(args, QStringLiteral("--subject"), subject, io) ||
+        !takeNumber(args, QStringLiteral("--year"), year, io) ||
+        !takeNumber(args, QStringLiteral("--duration"), duration, io))
+        return UsageError;
+    QStringList paths;
+    if (!takeFiles(args, paths, io)) return UsageError;
+    if (paths.isEmpty()) return usageError(io, QStringLiteral("Name at least one question-bank file to import."));
+    // A blank option is no option: the file's own value stands.
+    subject = subject.trimmed();
+    level = level.trimmed();
+    classLevel = classLevel.trimmed();
+
+    // Every file must be importable before any is imported.
+    QList<BankFile> files;
+    bool unreadable = false, refused = false;
+    for (const QString &path : paths) {
+        BankFile file = loadBankFile(path);
+        if (!file.result.isValid()) {
+            printReport(file, io);
+            unreadable = unreadable || !file.readable;
+            refused = true;
+        } else if (subject.isEmpty() && !file.result.subjectName) {
+            io.out << QStringLiteral("Please enter or pick a Subject for %1.").arg(file.fileName) << "\n";
+            refused = true;
+        }
+        files << std::move(file);
+    }
+    if (refused) {
+        io.out << "Nothing was imported.\n";
+        return unreadable ? UsageError : DataError;
+    }
+
+    auto database = openDatabase(dbPath, io);
+    if (!database) return UsageError;
+    orvane::AdminRepository repository(*database);
+    for (const BankFile &file : files) {
+        const JsonBankParseResult &r = file.result;
+        const QString examLevelId = level.isEmpty() ? r.examLevelId : orvane::normalizeExamLevelId(level);
+        const QString chosenClass =
+            classLevel.isEmpty() ? r.classLevel : JsonBankParser::normalizeClassLevel(classLevel, examLevelId);
+        try {
+            const auto bank = repository
+                                  .importParsedBank(chosenClass, duration.value_or(r.durationMinutes), examLevelId, r,
+                                                    file.fileName, subject.isEmpty() ? *r.subjectName : subject,
+                                                    year.value_or(r.year))
+                                  .result();
+            io.out << QStringLiteral("Imported %1: %2 questions").arg(bank.title).arg(bank.questionCount) << "\n";
+        } catch (const std::exception &e) {
+            io.out << QString::fromUtf8("\u2717 %1: %2\n").arg(file.fileName, QString::fromUtf8(e.what()));
+            io.out << "The files after it were not imported.\n";
+            return DataError;
+        }
+    }
+    return Ok;
+}
+
+int samples(QStringList args, Io &io)
+{
+    QString dbPath;
+    if (!takeDatabaseOnly(args, dbPath, io)) return UsageError;
+    auto database = openDatabase(dbPath, io);
+    if (!database) return UsageError;
+    try {
+        const int count = orvane::AdminRepository(*database).importBundledSamples().result();
+        if (count > 0)
+            io.out << QStringLiteral("Imported %1 Junior WAEC sample question bank(s)!").arg(count) << "\n";
+        else
+            io.out << "All bundled Junior WAEC sample banks are already imported.\n";
+    } catch (const std::exception &e) {
+        io.err << QString::fromUtf8(e.what()) << "\n";
+        return DataError;
+    }
+    return Ok;
+}
+
+int list(QStringList args, Io &io)
+{
+    QString dbPath;
+    if (!takeDatabaseOnly(args, dbPath, io)) return UsageError;
+    auto database = openDatabase(dbPath, io);
+    if (!database) return UsageError;
+    orvane::AdminRepository repository(*database);
+    std::unique_ptr<orvane::db::LiveQuery<QList<orvane::BankSummary>>> live(repository.watchQuestionBanks());
+    QEventLoop loop;
+    QObject::connect(live.get(), &orvane::db::LiveQueryBase::changed, &loop, &QEventLoop::quit);
+    if (live->loading()) loop.exec();
+    if (live->hasError()) {
+        io.err << QStringLiteral("The question banks cannot be read (%1).").arg(live->error()) << "\n";
+        return DataError;
+    }
+    const QList<orvane::BankSummary> banks = live->value().value_or(QList<orvane::BankSummary>());
+    if (banks.isEmpty()) io.out << "No question banks have been imported yet.\n";
+    for (const auto &b : banks) {
+        io.out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+                      .arg(QString::number(b.bank.year), b.subjectName, b.examLevelShortName, b.bank.classLevel,
+                           b.bank.questionCount == 1 ? QStringLiteral("1 question")
+                                                     : QStringLiteral("%1 questions").arg(b.bank.questionCount),
+                           b.bank.isArchived ? QStringLiteral("archived") : QStringLiteral("active"),
+                           b.bank.sourceFileName)
+               << "\n";
+    }
+    return Ok;
+}
+
+} // namespace
+
+int runBank(const QStringList &arguments, Io &io)
+{
+    QStringList args = arguments;
+    if (args.isEmpty()) return usageError(io, QStringLiteral("Name a bank command."));
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        io.out << bankUsage;
+        return Ok;
+    }
+    if (command == QLatin1String("validate")) return validate(args, io);
+    if (command == QLatin1String("template")) return writeTemplate(args, io);
+    if (command == QLatin1String("import")) return import(args, io);
+    if (command == QLatin1String("samples")) return samples(args, io);
+    if (command == QLatin1String("list")) return list(args, io);
+    return usageError(io, QStringLiteral("Unknown bank command \"%1\".").arg(command));
+}
+
+} // namespace orvanectl
