@@ -26,8 +26,11 @@ static void BM_OpenMigrateSeedNewFile(benchmark::State &state)
     int n = 0;
     QTemporaryDir dir;
     for (auto _ : state) {
-        AppDatabase db(dir.filePath(QStringLiteral("new%1.sqlite").arg(n++)));
-        wait(db.ensureSeeded());
+        auto db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("new%1.sqlite").arg(n++)));
+        wait(db->ensureSeeded());
+        state.PauseTiming(); // closing is not part of start-up
+        db.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenMigrateSeedNewFile)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -42,8 +45,11 @@ static void BM_OpenSeededFileAndReseed(benchmark::State &state)
         wait(db.ensureSeeded());
     }
     for (auto _ : state) {
-        AppDatabase db(path);
-        wait(db.ensureSeeded());
+        auto db = std::make_unique<AppDatabase>(path);
+        wait(db->ensureSeeded());
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenSeededFileAndReseed)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);

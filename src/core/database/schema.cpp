@@ -67,6 +67,10 @@ int userVersion(Connection &c)
 void migrate(Connection &c)
 {
     const int version = userVersion(c); // also the first read: fails here for a non-database file
+    // Write-ahead logging: one sync per commit instead of two, so saving each answer stays
+    // quick, and FULL keeps every committed answer through a power cut.
+    c.execScript("PRAGMA journal_mode = WAL");
+    c.execScript("PRAGMA synchronous = FULL");
     if (version < schemaVersion) {
         // One transaction, so a failed creation or upgrade leaves the file as it was.
         c.execScript("BEGIN IMMEDIATE");
