@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Orvane
 
-// The notice at the bottom of the window, with its optional action.
+// The notice at the bottom of the window, with its optional action; what it shows and
+// for how long is decided by the C++ Notices service.
 Rectangle {
     id: bar
     objectName: "noticeBar"
@@ -10,7 +11,7 @@ Rectangle {
 
     visible: notices && notices.visible
     height: visible ? row.implicitHeight + 20 : 0
-    color: "#1E293B"
+    color: Theme.noticeBackground
 
     RowLayout {
         id: row
@@ -18,6 +19,12 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.rightMargin: 8
         spacing: 12
+        IconItem {
+            Layout.preferredWidth: Theme.iconMedium
+            Layout.preferredHeight: Theme.iconMedium
+            name: "info"
+            color: Theme.textOnPrimaryMuted
+        }
         Text {
             objectName: "noticeText"
             Layout.fillWidth: true

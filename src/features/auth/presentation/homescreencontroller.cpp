@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 
 #include <QColor>
+#include <QHash>
 
 namespace orvane {
 
@@ -95,7 +96,10 @@ QVariantList HomeScreenController::cards() const
 {
     auto card = [](const char *kind, const QString &badge, const QString &title, const QString &description,
                    const char *button, QRgb accent, QRgb background) {
+        static const QHash<QString, QString> icons{
+            {"guest", "bolt"}, {"signIn", "person"}, {"dashboard", "school"}, {"admin", "settings"}};
         return QVariantMap{{"kind", kind},
+                           {"icon", icons.value(QLatin1String(kind))},
                            {"badge", badge},
                            {"title", title},
                            {"description", description},

@@ -20,6 +20,7 @@ class HomeScreenController : public QObject {
     Q_PROPERTY(bool compact READ compact NOTIFY changed)
     Q_PROPERTY(bool cardsSideBySide READ cardsSideBySide NOTIFY changed)
     Q_PROPERTY(bool calloutInRow READ calloutInRow NOTIFY changed)
+    Q_PROPERTY(int highlightColumns READ highlightColumns NOTIFY changed)
     // Top bar.
     Q_PROPERTY(QString schoolName READ schoolName NOTIFY changed)
     Q_PROPERTY(QString topBarSubtitle READ topBarSubtitle NOTIFY changed)
@@ -31,7 +32,7 @@ class HomeScreenController : public QObject {
     Q_PROPERTY(QString countPillText READ countPillText NOTIFY changed)
     Q_PROPERTY(QString welcomeText READ welcomeText NOTIFY changed)
     Q_PROPERTY(bool showSetupCallout READ showSetupCallout NOTIFY changed)
-    // The action cards, in order: maps with kind, badge, title, description, buttonText,
+    // The action cards, in order: maps with kind, icon, badge, title, description, buttonText,
     // accent and accentBackground.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(QVariantList highlights READ highlights CONSTANT)
@@ -40,6 +41,8 @@ public:
     static constexpr qreal compactBelow = 680;
     static constexpr qreal cardsSideBySideFrom = 860;
     static constexpr qreal calloutRowFrom = 540;
+    static constexpr qreal highlightsInOneRowFrom = 960;
+    static constexpr qreal highlightsInPairsFrom = 480;
 
     explicit HomeScreenController(QObject *parent = nullptr);
     // For tests: a controller on a given context instead of the app-wide one.
@@ -53,6 +56,12 @@ public:
     [[nodiscard]] bool compact() const { return m_windowWidth < compactBelow; }
     [[nodiscard]] bool cardsSideBySide() const { return m_contentWidth >= cardsSideBySideFrom; }
     [[nodiscard]] bool calloutInRow() const { return m_contentWidth >= calloutRowFrom; }
+    // The highlights strip: all four in one row when wide, else in pairs, else one under
+    // another.
+    [[nodiscard]] int highlightColumns() const
+    {
+        return m_contentWidth >= highlightsInOneRowFrom ? 4 : m_contentWidth >= highlightsInPairsFrom ? 2 : 1;
+    }
 
     [[nodiscard]] QString schoolName() const;
     [[nodiscard]] QString topBarSubtitle() const;

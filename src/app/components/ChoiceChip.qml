@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// One option of a single-choice group. The owner binds checked to its controller's choice
+// (so exactly one chip of a group is checked) and selects on clicked; a click never flips
+// checked by itself.
+AbstractButton {
+    id: chip
+    property string iconName
+    property color accent: Theme.primary
+    property color checkedBackground: Theme.primaryContainer
+    readonly property color contentColor: !enabled ? Theme.textMuted : checked ? accent : Theme.text
+
+    checkable: false
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: Theme.chipHeight
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: 14
+    rightPadding: 14
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.fontLabel
+    font.weight: Font.DemiBold
+    Accessible.role: Accessible.RadioButton
+    Accessible.checked: checked
+
+    contentItem: RowLayout {
+        spacing: 6
+        IconItem {
+            visible: chip.iconName !== ""
+            name: chip.iconName
+            color: chip.contentColor
+            Layout.preferredWidth: Theme.iconSmall
+            Layout.preferredHeight: Theme.iconSmall
+        }
+        Text {
+            Layout.fillWidth: true
+            text: chip.text
+            font: chip.font
+            color: chip.contentColor
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    background: Rectangle {
+        radius: height / 2
+        color: chip.checked ? chip.checkedBackground
+             : chip.hovered ? Theme.background : Theme.surface
+        border.width: chip.checked || chip.visualFocus ? 1.5 : 1
+        border.color: chip.checked || chip.visualFocus ? chip.accent : Theme.fieldBorder
+    }
+}

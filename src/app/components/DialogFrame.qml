@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// A modal dialog: title, content (the children) and a right-aligned button row (assign
+// buttons: [AppButton {...}]). closeOnOutsideClick false keeps it open until a button or
+// the owner closes it (for dialogs that must be answered).
+Popup {
+    id: dialog
+    property string title
+    property bool closeOnOutsideClick: true
+    property real preferredWidth: 480
+    default property alias content: body.data
+    property alias buttons: buttonRow.data
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(preferredWidth, (parent ? parent.width : preferredWidth) - 2 * Theme.spaceXl)
+    modal: true
+    focus: true
+    padding: Theme.spaceXl
+    closePolicy: closeOnOutsideClick ? Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                                     : Popup.NoAutoClose
+    font.family: Theme.fontFamily
+
+    Overlay.modal: Rectangle { color: Theme.scrim }
+
+    background: Rectangle {
+        radius: Theme.dialogRadius
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.divider
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.spaceL
+        Text {
+            objectName: "dialogTitle"
+            Layout.fillWidth: true
+            visible: dialog.title !== ""
+            text: dialog.title
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontHeadline
+            font.weight: Font.Bold
+            color: Theme.text
+            wrapMode: Text.Wrap
+        }
+        ColumnLayout {
+            id: body
+            Layout.fillWidth: true
+            spacing: Theme.spaceM
+        }
+        RowLayout {
+            id: buttonRow
+            objectName: "dialogButtons"
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: Theme.spaceS
+            spacing: Theme.spaceS
+        }
+    }
+}
