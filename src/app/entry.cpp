@@ -19,6 +19,8 @@ Entry::~Entry() = default;
 void Entry::registerTypes()
 {
     static const bool registered = [] {
+        // The style must be chosen once, before the first QML is loaded.
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
         qml_register_types_Orvane();
         return true;
     }();
@@ -71,7 +73,6 @@ bool Entry::start(const QString &databasePath)
 void Entry::prepareEngine(QQmlEngine &engine) const
 {
     loadFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     registerTypes();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
