@@ -339,7 +339,7 @@ TEST(JsonBankParser, SyntaxErrorsAreSentencesWithLineAndColumn)
         {"[1.]", "line 1, column 2: invalid number '1.'; a digit must follow the decimal point"},
         {"[-]", "line 1, column 2: invalid number '-'; a digit must follow '-'"},
         {"[1e400]", "line 1, column 2: the number '1e400' is too large"},
-        {R"({"a": 1} {"b": 2})", "line 1, column 10: unexpected '{' after the end of the JSON value"},
+        {R"({"a": 1} {"b": 2})", "line 1, column 10: found '{' after the end of the JSON value"},
         {"   ", "line 1, column 4: expected a JSON value, but the text is empty"},
         {"[1,\t\x01]", "line 1, column 5: expected a value (text in double quotes, a number, true, false, null, an "
                        "object or an array), found the control character U+0001"},
@@ -350,6 +350,11 @@ TEST(JsonBankParser, SyntaxErrorsAreSentencesWithLineAndColumn)
         // The reader refuses exactly what the library refuses.
         EXPECT_FALSE(nlohmann::ordered_json::accept(c.text.toStdString()));
     }
+
+    // Stricter than the library, which stops at a NUL byte: nothing may follow the value.
+    EXPECT_EQ(parse(QByteArray("[1]\0{\"questions\": 1}", 20)).errors,
+              QStringList{"Invalid JSON syntax: line 1, column 4: found the control character U+0000 after the end "
+                          "of the JSON value"});
 
     // Tricky but valid texts parse, and the problem finder agrees with the library.
     for (const char *valid : {"[1e-400]", "[-0, 0.5e+3, 1E2]", R"(["\ud83d\ude00 \/ \u00e9"])", "[\"\x7F\"]",

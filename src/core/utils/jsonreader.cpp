@@ -156,7 +156,7 @@ public:
             const char c = m_s[m_pos];
             switch (state) {
             case State::Done:
-                return at(m_pos, QStringLiteral("unexpected %1 after the end of the JSON value").arg(describe(m_pos)));
+                return at(m_pos, QStringLiteral("found %1 after the end of the JSON value").arg(describe(m_pos)));
             case State::FirstKeyOrEnd:
             case State::KeyAfterComma:
                 if (c == '}' && state == State::FirstKeyOrEnd) {
@@ -465,10 +465,12 @@ std::optional<QString> JsonReader::describeProblem(std::string_view utf8)
 
 JsonReadResult JsonReader::read(std::string_view utf8)
 {
-    // nlohmann skips one leading byte-order mark itself.
+    // nlohmann skips one leading byte-order mark itself, and takes a NUL byte for the end
+    // of the text: a file with junk after a NUL would pass. JSON text never holds a raw NUL.
     DomBuilder builder;
     const char *begin = utf8.data();
-    const bool ok = Json::sax_parse(begin, begin + utf8.size(), &builder);
+    const bool ok = utf8.find('\0') == std::string_view::npos &&
+                    Json::sax_parse(begin, begin + utf8.size(), &builder);
     if (ok) return {builder.take(), std::nullopt};
     if (auto problem = describeProblem(utf8)) return {Json(), problem};
     // The reader refused something the finder accepts; point at where the reader stopped.
