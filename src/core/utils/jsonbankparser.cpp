@@ -214,7 +214,8 @@ JsonBankParseResult JsonBankParser::errorResult(const QString &message, const Cl
 
 int JsonBankParser::fallbackYear(const QString &fileName, const Clock &clock)
 {
-    static const QRegularExpression pattern(QStringLiteral("(19\\d{2}|20\\d{2})"));
+    // Local: the parser runs on the UI thread and on the database worker.
+    const QRegularExpression pattern(QStringLiteral("(19\\d{2}|20\\d{2})"));
     const auto match = pattern.match(fileName);
     if (match.hasMatch()) return match.captured(1).toInt();
     return clock.now().date().year();
@@ -226,13 +227,17 @@ QString JsonBankParser::normalizeClassLevel(const QString &text, const QString &
     compact.reserve(text.size());
     for (const QChar c : text.toUpper())
         if (!c.isSpace()) compact.append(c);
-    static const std::initializer_list<std::pair<std::pair<const char *, const char *>, const char *>> tests{
-        {{"JSS1", "JS1"}, "JSS 1"}, {{"JSS2", "JS2"}, "JSS 2"}, {{"JSS3", "JS3"}, "JSS 3"},
-        {{"SSS1", "SS1"}, "SSS 1"}, {{"SSS2", "SS2"}, "SSS 2"}, {{"SSS3", "SS3"}, "SSS 3"},
+    struct Test {
+        const char *full, *shortForm, *level;
     };
-    for (const auto &[patterns, level] : tests)
-        if (compact.contains(QLatin1String(patterns.first)) || compact.contains(QLatin1String(patterns.second)))
-            return QString::fromLatin1(level);
+    // In this order: the first that holds decides.
+    static constexpr Test tests[] = {
+        {"JSS1", "JS1", "JSS 1"}, {"JSS2", "JS2", "JSS 2"}, {"JSS3", "JS3", "JSS 3"},
+        {"SSS1", "SS1", "SSS 1"}, {"SSS2", "SS2", "SSS 2"}, {"SSS3", "SS3", "SSS 3"},
+    };
+    for (const Test &t : tests)
+        if (compact.contains(QLatin1String(t.full)) || compact.contains(QLatin1String(t.shortForm)))
+            return QString::fromLatin1(t.level);
     return examLevelId == NigerianCurriculum::juniorWaec ? QStringLiteral("JSS 3") : QStringLiteral("SSS 3");
 }
 

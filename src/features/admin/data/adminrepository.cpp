@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -192,7 +194,7 @@ QFuture<db::Subject> AdminRepository::createCustomSubject(const QString &categor
                                                           int defaultDurationMinutes, const QString &examLevelId,
                                                           const QString &name)
 {
-    return m_database.transaction([=](db::Connection &c) {
+    return m_database.transaction([category, code, defaultDurationMinutes, examLevelId, name](db::Connection &c) {
         return findOrCreateSubject(c, category, code, defaultDurationMinutes, examLevelId, name);
     });
 }
