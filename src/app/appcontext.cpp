@@ -12,7 +12,8 @@ AppContext::AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_pt
       m_database(std::move(database)),
       m_clock(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       m_adminRepository(*m_database, *m_clock),
-      m_practiceRepository(*m_database),
+      m_practiceRepository(*m_database, *m_clock),
+      m_examRepository(*m_database, *m_clock),
       m_authRepository(*m_database, *m_clock),
       m_router(m_currentStudent, m_adminUnlocked),
       m_authThrottle(*m_clock),
@@ -51,6 +52,35 @@ HasAdminPinProvider *AppContext::hasAdminPinProvider()
         m_hasAdminPin = new HasAdminPinProvider([this] { return m_adminRepository.hasAdminPin(); }, this);
     m_hasAdminPin->load();
     return m_hasAdminPin;
+}
+
+db::LiveQuery<QList<db::ExamLevel>> *AppContext::enabledExamLevelsProvider()
+{
+    if (!m_enabledExamLevels) m_enabledExamLevels = m_practiceRepository.watchEnabledExamLevels(this);
+    return m_enabledExamLevels;
+}
+
+SubjectAvailabilityProvider *AppContext::subjectAvailabilityProvider(const QString &examLevelId)
+{
+    SubjectAvailabilityProvider *&provider = m_subjectAvailability[examLevelId];
+    if (!provider)
+        provider = new SubjectAvailabilityProvider(m_practiceRepository.watchActiveSubjects(examLevelId),
+                                                   m_practiceRepository.watchBanksByExamLevel(examLevelId), this);
+    return provider;
+}
+
+db::LiveQuery<QList<db::ExamSession>> *AppContext::studentSessionsProvider(const QString &studentId)
+{
+    db::LiveQuery<QList<db::ExamSession>> *&sessions = m_studentSessions[studentId];
+    if (!sessions) sessions = m_practiceRepository.watchSessionsForStudent(studentId, this);
+    return sessions;
+}
+
+ExamControllerHolder *AppContext::examControllerProvider()
+{
+    if (!m_examControllers)
+        m_examControllers = new ExamControllerHolder(m_examRepository, *m_clock, ExamController::Ticks::timer, this);
+    return m_examControllers;
 }
 
 db::LiveQuery<QList<BankSummary>> *AppContext::questionBanksStreamProvider()

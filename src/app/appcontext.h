@@ -11,7 +11,10 @@
 #include "features/auth/data/adminunlockednotifier.h"
 #include "features/auth/data/authrepository.h"
 #include "features/auth/data/currentstudentnotifier.h"
+#include "features/exam/data/examrepository.h"
+#include "features/exam/presentation/examcontrollerholder.h"
 #include "features/practice/data/practicerepository.h"
+#include "features/practice/data/subjectavailabilityprovider.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -46,6 +49,7 @@ public:
     [[nodiscard]] const Clock &clock() const { return *m_clock; }
     [[nodiscard]] AdminRepository &adminRepository() { return m_adminRepository; }
     [[nodiscard]] PracticeRepository &practiceRepository() { return m_practiceRepository; }
+    [[nodiscard]] ExamRepository &examRepository() { return m_examRepository; }
     [[nodiscard]] AuthRepository &authRepository() { return m_authRepository; }
     // Failed sign-in and PIN attempts of this run.
     [[nodiscard]] AuthThrottle &authThrottle() { return m_authThrottle; }
@@ -60,6 +64,12 @@ public:
     db::LiveQuery<qint64> *totalImportedQuestionsCountProvider();
     // Whether an Admin PIN exists; read on first use, read again when invalidated.
     HasAdminPinProvider *hasAdminPinProvider();
+    // Practice catalogue holders, created on first use (keyed ones once per key).
+    db::LiveQuery<QList<db::ExamLevel>> *enabledExamLevelsProvider();
+    SubjectAvailabilityProvider *subjectAvailabilityProvider(const QString &examLevelId);
+    db::LiveQuery<QList<db::ExamSession>> *studentSessionsProvider(const QString &studentId);
+    // One exam controller per session id, disposed when no screen uses it.
+    ExamControllerHolder *examControllerProvider();
     // Live catalogue lists for the console and the practice screens; created on first use.
     db::LiveQuery<QList<BankSummary>> *questionBanksStreamProvider();
     db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider();
@@ -70,6 +80,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     AdminRepository m_adminRepository;
     PracticeRepository m_practiceRepository;
+    ExamRepository m_examRepository;
     AuthRepository m_authRepository;
     CurrentStudentNotifier m_currentStudent;
     AdminUnlockedNotifier m_adminUnlocked;
@@ -79,6 +90,10 @@ private:
     SettingsProviders *m_settings;
     db::LiveQuery<qint64> *m_totalQuestions = nullptr;
     HasAdminPinProvider *m_hasAdminPin = nullptr;
+    db::LiveQuery<QList<db::ExamLevel>> *m_enabledExamLevels = nullptr;
+    QHash<QString, SubjectAvailabilityProvider *> m_subjectAvailability;
+    QHash<QString, db::LiveQuery<QList<db::ExamSession>> *> m_studentSessions;
+    ExamControllerHolder *m_examControllers = nullptr;
     db::LiveQuery<QList<BankSummary>> *m_questionBanks = nullptr;
     db::LiveQuery<QList<db::Subject>> *m_allSubjects = nullptr;
     db::LiveQuery<QList<db::ExamLevel>> *m_examLevels = nullptr;
