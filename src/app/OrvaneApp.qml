@@ -13,12 +13,12 @@ Item {
     // with the screen's title.
     readonly property var screens: ({
         "HomeScreen": { "component": homeScreen },
-        "AuthScreen": { "component": placeholderScreen, "title": "Student Sign In" },
+        "AuthScreen": { "component": authScreen },
         "StudentDashboardScreen": { "component": placeholderScreen, "title": "Student Dashboard" },
         "PracticeSetupScreen": { "component": placeholderScreen, "title": "Practice Setup" },
         "ExamScreen": { "component": placeholderScreen, "title": "Exam" },
         "ReviewScreen": { "component": placeholderScreen, "title": "Review" },
-        "AdminGateScreen": { "component": placeholderScreen, "title": "Admin Access" },
+        "AdminGateScreen": { "component": adminGateScreen },
         "AdminDashboardScreen": { "component": placeholderScreen, "title": "Admin Console" },
         "NotFound": { "component": notFoundScreen }
     })
@@ -62,6 +62,8 @@ Item {
     }
 
     Component { id: homeScreen; HomeScreen {} }
+    Component { id: authScreen; AuthScreen {} }
+    Component { id: adminGateScreen; AdminGateScreen {} }
     Component { id: placeholderScreen; PlaceholderScreen {} }
     Component { id: notFoundScreen; NotFoundScreen {} }
 }

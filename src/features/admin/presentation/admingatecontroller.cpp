@@ -1,0 +1,240 @@
+#include "admingatecontroller.h"
+
+#include "pininput.h"
+
+#include "app/appcontext.h"
+#include "core/security/secretwipe.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace orvane {
+
+AdminGateController::AdminGateController(QObject *parent) : AdminGateController(AppContext::instance(), parent) {}
+
+AdminGateController::AdminGateController(AppContext *context, QObject *parent)
+    : QObject(parent), m_context(context), m_resetPin(context)
+{
+    connect(m_context->hasAdminPinProvider(), &HasAdminPinProvider::changed, this, &AdminGateController::changed);
+    connect(&m_resetPin, &ResetPinController::succeeded, this, &AdminGateController::resetSucceeded);
+}
+
+AdminGateController::~AdminGateController()
+{
+    wipe(m_pin);
+    wipe(m_confirmPin);
+    wipe(m_recoveryCode);
+}
+
+bool AdminGateController::loading() const
+{
+    return m_context->hasAdminPinProvider()->loading();
+}
+
+bool AdminGateController::loadFailed() const
+{
+    return m_context->hasAdminPinProvider()->hasError();
+}
+
+bool AdminGateController::setupMode() const
+{
+    return m_context->hasAdminPinProvider()->value() == std::optional(false);
+}
+
+QString AdminGateController::heading() const
+{
+    return setupMode() ? QStringLiteral("Create Setup Admin PIN") : QStringLiteral("Enter Admin PIN");
+}
+
+QString AdminGateController::explanation() const
+{
+    return setupMode() ? QString::fromUtf8("First-time setup: create a 4\u20138 digit Admin PIN to protect question bank "
+                                           "uploads, student accounts, and school settings on shared computers.")
+                       : QStringLiteral("Enter your numeric school setup PIN to import question JSON files, manage "
+                                        "students and subjects, or update settings.");
+}
+
+QString AdminGateController::pinLabel() const
+{
+    return setupMode() ? QStringLiteral("New Admin PIN") : QStringLiteral("Admin PIN");
+}
+
+QString AdminGateController::submitText() const
+{
+    if (m_busy) return QStringLiteral("Verifying...");
+    return setupMode() ? QStringLiteral("Save PIN & Open Admin Setup") : QStringLiteral("Unlock Admin Setup");
+}
+
+void AdminGateController::setPin(const QString &text)
+{
+    const QString digits = pinInput(text);
+    if (digits != m_pin) {
+        wipe(m_pin);
+        m_pin = digits;
+    }
+    emit changed(); // also when a typed character was dropped, so the field shows it gone
+}
+
+void AdminGateController::setConfirmPin(const QString &text)
+{
+    const QString digits = pinInput(text);
+    if (digits != m_confirmPin) {
+        wipe(m_confirmPin);
+        m_confirmPin = digits;
+    }
+    emit changed();
+}
+
+void AdminGateController::setPinHidden(bool hidden)
+{
+    if (m_pinHidden == hidden) return;
+    m_pinHidden = hidden;
+    emit changed();
+}
+
+void AdminGateController::submit()
+{
+    if (m_busy || loading() || loadFailed()) return;
+    const bool setup = setupMode();
+    const QString pin = m_pin.trimmed();
+    m_pinError = AdminRepository::isValidAdminPin(pin) ? QString() : QStringLiteral("PIN must be 4 to 8 digits.");
+    m_confirmPinError =
+        setup && m_confirmPin.trimmed() != pin ? QStringLiteral("PINs do not match.") : QString();
+    emit changed();
+    if (!m_pinError.isEmpty() || !m_confirmPinError.isEmpty()) return;
+
+    if (!setup) {
+        if (const auto left = m_context->authThrottle().remainingLockout(AuthThrottle::adminPinKey)) {
+            setError(QStringLiteral("Too many incorrect PIN attempts. Wait %1s and try again.")
+                         .arg(AuthThrottle::secondsToWait(*left)));
+            return;
+        }
+    }
+    m_busy = true;
+    m_error.clear();
+    emit changed();
+
+    // The application object outlives this screen; the guard drops the answer if it closed.
+    QObject *app = QCoreApplication::instance();
+    if (setup)
+        m_context->adminRepository().setupAdminPinWithRecovery(pin).then(
+            app, [self = QPointer(this)](QFuture<QString> answer) {
+                if (self) self->created(answer);
+            });
+    else
+        m_context->adminRepository().verifyAdminPin(pin).then(app, [self = QPointer(this)](QFuture<bool> answer) {
+            if (self) self->checked(answer);
+        });
+}
+
+void AdminGateController::checked(QFuture<bool> answer)
+{
+    AuthThrottle &throttle = m_context->authThrottle();
+    m_busy = false;
+    try {
+        answer.waitForFinished(); // rethrows the check's error
+        if (answer.resultCount() == 0) throw std::runtime_error("The check was cancelled.");
+        if (answer.result()) {
+            throttle.recordSuccess(AuthThrottle::adminPinKey);
+            emit changed();
+            openConsole();
+            return;
+        }
+        throttle.recordFailure(AuthThrottle::adminPinKey);
+        const auto left = throttle.remainingLockout(AuthThrottle::adminPinKey);
+        m_error = left ? QStringLiteral("Too many incorrect PIN attempts. Locked for %1s.")
+                             .arg(AuthThrottle::secondsDroppingFraction(*left))
+                       : QStringLiteral("Incorrect Admin PIN. Please try again.");
+    } catch (...) {
+        m_error = QStringLiteral("Could not verify Admin PIN. Please try again.");
+    }
+    emit changed();
+}
+
+void AdminGateController::created(QFuture<QString> answer)
+{
+    try {
+        answer.waitForFinished(); // rethrows the set-up's error
+        if (answer.resultCount() == 0) throw std::runtime_error("The set-up was cancelled.");
+        m_recoveryCode = answer.result();
+    } catch (...) {
+        m_busy = false;
+        m_error = QStringLiteral("Could not verify Admin PIN. Please try again.");
+        emit changed();
+        return;
+    }
+    // Read again, so the gate turns to unlock mode behind the dialog. Busy lasts until the
+    // dialog is closed.
+    m_context->hasAdminPinProvider()->invalidate();
+    m_recoveryDialogOpen = true;
+    emit changed();
+}
+
+void AdminGateController::acknowledgeRecoveryCode()
+{
+    if (!m_recoveryDialogOpen) return;
+    m_recoveryDialogOpen = false;
+    wipe(m_recoveryCode); // shown once only
+    m_busy = false;
+    emit changed();
+    openConsole();
+}
+
+void AdminGateController::copyRecoveryCode()
+{
+    if (m_recoveryCode.isEmpty()) return;
+    QGuiApplication::clipboard()->setText(m_recoveryCode);
+    m_context->notices()->show(QStringLiteral("Recovery code copied."));
+}
+
+void AdminGateController::openConsole()
+{
+    m_context->adminUnlocked()->unlock();
+    m_context->router()->go(QStringLiteral("/admin")); // last: it closes this screen
+}
+
+void AdminGateController::enterPressed(const QString &field)
+{
+    if (field == QLatin1String("pin") && setupMode())
+        emit focusRequested(QStringLiteral("confirmPin"));
+    else if (field == QLatin1String("pin") || field == QLatin1String("confirmPin"))
+        submit();
+}
+
+void AdminGateController::retry()
+{
+    m_context->hasAdminPinProvider()->invalidate();
+}
+
+void AdminGateController::goBack()
+{
+    m_context->router()->go(QStringLiteral("/"));
+}
+
+void AdminGateController::openForgotPin()
+{
+    if (m_busy) return;
+    m_resetPin.openDialog();
+}
+
+void AdminGateController::resetSucceeded()
+{
+    m_context->authThrottle().recordSuccess(AuthThrottle::adminPinKey); // lifts any lock
+    setPin(QString());
+    m_error.clear();
+    emit changed();
+    m_context->notices()->show(QStringLiteral("Admin PIN reset. Enter your new PIN to unlock."));
+}
+
+void AdminGateController::setError(const QString &message)
+{
+    if (m_error == message) return;
+    m_error = message;
+    emit changed();
+}
+
+} // namespace orvane

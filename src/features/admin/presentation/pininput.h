@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// What a PIN field keeps of typed or pasted text: ASCII digits only, at most 8.
+inline QString pinInput(const QString &typed)
+{
+    constexpr int maxLength = 8;
+    QString digits;
+    for (QChar ch : typed) {
+        if (digits.size() == maxLength) break;
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
+    }
+    return digits;
+}
+
+} // namespace orvane

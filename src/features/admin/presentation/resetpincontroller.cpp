@@ -1,0 +1,121 @@
+#include "resetpincontroller.h"
+
+#include "pininput.h"
+
+#include "app/appcontext.h"
+#include "core/security/secretwipe.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace orvane {
+
+ResetPinController::ResetPinController(AppContext *context, QObject *parent) : QObject(parent), m_context(context) {}
+
+ResetPinController::~ResetPinController()
+{
+    clear();
+}
+
+void ResetPinController::setCode(const QString &text)
+{
+    if (m_code == text) return;
+    wipe(m_code);
+    m_code = text;
+    emit changed();
+}
+
+void ResetPinController::setNewPin(const QString &text)
+{
+    const QString digits = pinInput(text);
+    if (digits != m_newPin) {
+        wipe(m_newPin);
+        m_newPin = digits;
+    }
+    emit changed(); // also when a typed character was dropped, so the field shows it gone
+}
+
+void ResetPinController::setConfirmPin(const QString &text)
+{
+    const QString digits = pinInput(text);
+    if (digits != m_confirmPin) {
+        wipe(m_confirmPin);
+        m_confirmPin = digits;
+    }
+    emit changed();
+}
+
+QString ResetPinController::resetText() const
+{
+    return m_busy ? QStringLiteral("Resetting...") : QStringLiteral("Reset PIN");
+}
+
+void ResetPinController::openDialog()
+{
+    clear();
+    m_open = true;
+    emit changed();
+}
+
+void ResetPinController::close()
+{
+    if (!m_open) return;
+    m_open = false;
+    clear();
+    emit changed();
+}
+
+void ResetPinController::clear()
+{
+    wipe(m_code);
+    wipe(m_newPin);
+    wipe(m_confirmPin);
+    m_error.clear();
+    m_codeError.clear();
+    m_newPinError.clear();
+    m_confirmPinError.clear();
+}
+
+void ResetPinController::reset()
+{
+    if (m_busy) return;
+    m_codeError = m_code.trimmed().isEmpty() ? QStringLiteral("Enter recovery code.") : QString();
+    m_newPinError = AdminRepository::isValidAdminPin(m_newPin.trimmed()) ? QString()
+                                                                           : QStringLiteral("PIN must be 4 to 8 digits.");
+    m_confirmPinError =
+        m_confirmPin.trimmed() != m_newPin.trimmed() ? QStringLiteral("PINs do not match.") : QString();
+    if (!m_codeError.isEmpty() || !m_newPinError.isEmpty() || !m_confirmPinError.isEmpty()) {
+        emit changed();
+        return;
+    }
+    m_busy = true;
+    m_error.clear();
+    emit changed();
+
+    m_context->adminRepository()
+        .resetAdminPinWithRecoveryCode(m_newPin, m_code)
+        .then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<bool> answer) {
+            if (!self) return;
+            self->m_busy = false;
+            try {
+                answer.waitForFinished(); // rethrows the reset's error
+                if (answer.resultCount() == 0) throw std::runtime_error("The reset was cancelled.");
+                if (answer.result()) {
+                    // The PIN is replaced even if the dialog was closed meanwhile.
+                    self->close();
+                    emit self->changed();
+                    emit self->succeeded();
+                    return;
+                }
+                if (self->m_open) self->m_error = QStringLiteral("Recovery code did not match.");
+            } catch (...) {
+                if (self->m_open)
+                    self->m_error = QStringLiteral("Could not reset the Admin PIN. Please try again.");
+            }
+            emit self->changed();
+        });
+}
+
+} // namespace orvane

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// Segments side by side of which exactly one is selected; the owner binds currentIndex to
+// its controller and sets it there on selected(index).
+Rectangle {
+    id: control
+    property var labels: []
+    property int currentIndex: 0
+    signal selected(int index)
+
+    implicitHeight: Theme.buttonMinSize
+    radius: Theme.buttonRadius
+    color: Theme.background
+    border.width: 1
+    border.color: Theme.fieldBorder
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 3
+        spacing: 3
+        Repeater {
+            model: control.labels
+            delegate: AbstractButton {
+                id: segment
+                required property int index
+                required property string modelData
+                objectName: "segment_" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: modelData
+                checked: index === control.currentIndex
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.RadioButton
+                Accessible.checked: checked
+                onClicked: control.selected(index)
+                contentItem: Text {
+                    text: segment.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: segment.checked ? Theme.textOnPrimary : Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
+                }
+                background: Rectangle {
+                    radius: Theme.buttonRadius - 2
+                    color: segment.checked ? Theme.primary
+                         : segment.hovered ? Theme.primaryContainer : "transparent"
+                    border.width: segment.visualFocus ? 2 : 0
+                    border.color: Theme.tertiary
+                }
+            }
+        }
+    }
+}
