@@ -98,6 +98,23 @@ private slots:
         QVERIFY(wait(screen.context()->adminRepository().verifyAdminPin(QStringLiteral("2468"))));
     }
 
+    void leavingDuringSetUpStillRecordsThatAPinExists()
+    {
+        Screen screen;
+        QVERIFY(screen.open(QStringLiteral("/admin/gate")));
+        QTRY_VERIFY(screen.shown("gateCard"));
+        screen.type(QStringLiteral("pinField"), QStringLiteral("2468"));
+        screen.type(QStringLiteral("confirmPinField"), QStringLiteral("2468"));
+        screen.click(QStringLiteral("gateSubmitButton"));
+        screen.click(QStringLiteral("backButton"));
+        QCOMPARE(screen.location(), QStringLiteral("/"));
+        QTRY_COMPARE(screen.context()->hasAdminPinProvider()->value(), std::optional(true));
+        QVERIFY(!screen.context()->adminUnlocked()->value());
+
+        screen.context()->router()->push(QStringLiteral("/admin/gate"));
+        QTRY_COMPARE(screen.text("gateHeading"), QStringLiteral("Enter Admin PIN"));
+    }
+
     void fiveWrongPinsLockTheGate()
     {
         Screen screen;

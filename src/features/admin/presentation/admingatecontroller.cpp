@@ -121,8 +121,17 @@ void AdminGateController::submit()
     // The application object outlives this screen; the guard drops the answer if it closed.
     QObject *app = QCoreApplication::instance();
     if (setup)
-        m_context->adminRepository().setupAdminPinWithRecovery(pin).then(
-            app, [self = QPointer(this)](QFuture<QString> answer) {
+        m_context->adminRepository()
+            .setupAdminPinWithRecovery(pin)
+            .then(app,
+                  [context = QPointer<AppContext>(m_context)](QFuture<QString> answer) {
+                      answer.waitForFinished(); // rethrows the set-up's error
+                      if (answer.resultCount() == 0) throw std::runtime_error("The set-up was cancelled.");
+                      // A PIN exists now, whether or not the gate is still shown: read again.
+                      if (context) context->hasAdminPinProvider()->invalidate();
+                      return answer.result();
+                  })
+            .then(app, [self = QPointer(this)](QFuture<QString> answer) {
                 if (self) self->created(answer);
             });
     else
@@ -167,9 +176,8 @@ void AdminGateController::created(QFuture<QString> answer)
         emit changed();
         return;
     }
-    // Read again, so the gate turns to unlock mode behind the dialog. Busy lasts until the
-    // dialog is closed.
-    m_context->hasAdminPinProvider()->invalidate();
+    // The PIN status is being read again, so the gate turns to unlock mode behind the
+    // dialog. Busy lasts until the dialog is closed.
     m_recoveryDialogOpen = true;
     emit changed();
 }
