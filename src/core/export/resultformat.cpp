@@ -1,0 +1,22 @@
+#include "resultformat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace orvane::resultformat {
+
+QString decimal(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    // The small nudge keeps products such as 12.55 × 10 = 125.4999… on the side they were written.
+    const double rounded = std::round(value * scale + (value < 0 ? -1e-9 : 1e-9)) / scale;
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', places);
+}
+
+QString dateTime(const QDateTime &time, const QString &pattern)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), pattern);
+}
+
+} // namespace orvane::resultformat
