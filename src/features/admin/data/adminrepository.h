@@ -2,6 +2,7 @@
 
 #include "core/database/database.h"
 #include "core/database/tables.h"
+#include "core/export/sessionresultrow.h"
 #include "core/security/securerandom.h"
 #include "core/utils/clock.h"
 #include "core/utils/jsonbankparser.h"
@@ -76,6 +77,10 @@ public:
     // All subjects, core first, then by name; all exam levels by sort order.
     db::LiveQuery<QList<db::Subject>> *watchSubjects(QObject *parent = nullptr);
     db::LiveQuery<QList<db::ExamLevel>> *watchExamLevels(QObject *parent = nullptr);
+
+    // Completed papers with their student (or guest values) and level, newest completion
+    // first, then newest update (adminrepositoryresults.cpp).
+    db::LiveQuery<QList<SessionResultRow>> *watchCompletedResults(QObject *parent = nullptr);
     // Flip one flag; an unknown id changes nothing.
     QFuture<void> toggleSubjectActive(const QString &subjectId, bool isActive);
     QFuture<void> toggleExamLevel(const QString &examLevelId, bool isEnabled);
