@@ -36,12 +36,12 @@ private:
 };
 
 // "id/bank/passage" (passage may be left out); order indices follow the list.
-QList<db::Question> questions(const QStringList &specs)
+QList<db::Question> questions(const QStringList &entries)
 {
     QList<db::Question> list;
     QHash<QString, int> nextIndex;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('/'));
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(QLatin1Char('/'));
         db::Question q;
         q.id = parts[0];
         q.bankId = parts[1];
@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the rest comes from the larger bank, and either bank may lead.
 TEST(PaperDrawProperties, SpreadInterleavesYearsWhileTheyLast)
 {
-    QStringList specs;
-    for (int i = 0; i < 10; ++i) specs << QStringLiteral("a%1/A").arg(i);
-    specs << "b0/B" << "b1/B";
-    const QList<db::Question> all = questions(specs);
+    QStringList entries;
+    for (int i = 0; i < 10; ++i) entries << QStringLiteral("a%1/A").arg(i);
+    entries << "b0/B" << "b1/B";
+    const QList<db::Question> all = questions(entries);
     QSet<QString> leaders;
     for (unsigned seed = 0; seed < 40; ++seed) {
         SeededRandom random(seed);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QtGlobal>
 
 #include <utility>
@@ -20,10 +19,10 @@ public:
 // The operating system's cryptographically secure generator.
 UniformRandom &secureUniformRandom();
 
-// Uniform Fisher-Yates shuffle.
-template <class T> void shuffleInPlace(QList<T> &list, UniformRandom &random)
+// Uniform Fisher-Yates shuffle of a QList or std::vector.
+template <class List> void shuffleInPlace(List &list, UniformRandom &random)
 {
-    for (qsizetype i = list.size() - 1; i > 0; --i) {
+    for (qsizetype i = qsizetype(list.size()) - 1; i > 0; --i) {
         const auto j = qsizetype(random.below(quint32(i + 1)));
         if (j != i) std::swap(list[i], list[j]);
     }

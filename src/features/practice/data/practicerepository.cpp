@@ -9,6 +9,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace orvane {
 
@@ -19,25 +21,127 @@ template <class T> QFuture<T> refuse(const QString &message)
     return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(UserError(message)));
 }
 
-// Only the columns the draw and the answer rows need: reading whole questions of twenty
-// large banks to keep sixty of them would be most of the cost of starting a paper.
-QList<db::Question> readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
+// The paper order as positions into n questions (ordered by order index). bankOf(i) is any
+// hashable key of question i's bank, passageOf(i) its passage or nothing.
+template <class BankOf, class PassageOf>
+std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passageOf, bool spread, int count,
+                                     bool shuffle, UniformRandom &random)
 {
-    auto st = c.prepare("SELECT q.id, q.bank_id, q.order_index, q.passage FROM questions q "
-                        "JOIN (SELECT value AS bank_id, MIN(key) AS position FROM json_each(?) GROUP BY value) "
-                        "chosen ON chosen.bank_id = q.bank_id "
-                        "ORDER BY q.order_index, chosen.position, q.rowid");
-    st.bind(1, bankIdsJson);
-    QList<db::Question> questions;
-    while (st.step()) {
-        db::Question q;
-        q.id = st.get<QString>(0);
-        q.bankId = st.get<QString>(1);
-        q.orderIndex = st.get<int>(2);
-        q.passage = st.get<std::optional<QString>>(3);
-        questions.append(std::move(q));
+    const bool trim = count > 0 && count < n;
+    std::vector<qsizetype> paper;
+    if (!shuffle) {
+        paper.resize(size_t(trim ? count : n));
+        for (size_t i = 0; i < paper.size(); ++i) paper[i] = qsizetype(i);
+        return paper;
     }
-    return questions;
+
+    // Units: a single question or a whole passage group of one bank, numbered as they appear.
+    using BankKey = std::decay_t<decltype(bankOf(0))>;
+    QHash<BankKey, qsizetype> bankPosition; // banks in order of first appearance
+    std::vector<std::vector<qsizetype>> bankUnits;
+    std::vector<QHash<QString, qsizetype>> bankPassages; // passage text -> its unit, per bank
+    std::vector<qsizetype> unitOf(static_cast<size_t>(n));
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto bankIt = bankPosition.constFind(bankOf(i));
+        qsizetype bank = 0;
+        if (bankIt == bankPosition.cend()) {
+            bank = qsizetype(bankUnits.size());
+            bankPosition.insert(bankOf(i), bank);
+            bankUnits.emplace_back();
+            bankPassages.emplace_back();
+        } else {
+            bank = *bankIt;
+        }
+        const std::optional<QString> &rawPassage = passageOf(i);
+        const QString passage = rawPassage ? rawPassage->trimmed() : QString();
+        if (!passage.isEmpty()) {
+            const auto known = bankPassages[size_t(bank)].constFind(passage);
+            if (known != bankPassages[size_t(bank)].cend()) {
+                unitOf[size_t(i)] = *known;
+                continue;
+            }
+            bankPassages[size_t(bank)].insert(passage, units);
+        }
+        bankUnits[size_t(bank)].push_back(units);
+        unitOf[size_t(i)] = units++;
+    }
+    // Each unit's questions, in order index order.
+    std::vector<qsizetype> unitStart(size_t(units) + 1, 0);
+    for (qsizetype u : unitOf) ++unitStart[size_t(u) + 1];
+    for (size_t u = 1; u < unitStart.size(); ++u) unitStart[u] += unitStart[u - 1];
+    std::vector<qsizetype> members(static_cast<size_t>(n));
+    std::vector<qsizetype> filled(unitStart.begin(), unitStart.end() - 1);
+    for (qsizetype i = 0; i < n; ++i) members[size_t(filled[size_t(unitOf[size_t(i)])]++)] = i;
+
+    std::vector<qsizetype> ordered;
+    ordered.reserve(size_t(units));
+    if (spread && bankUnits.size() >= 2) {
+        for (auto &list : bankUnits) shuffleInPlace(list, random);
+        shuffleInPlace(bankUnits, random);
+        // Round-robin over the shuffled banks, so years interleave while they last.
+        for (size_t round = 0;; ++round) {
+            bool took = false;
+            for (const auto &list : bankUnits) {
+                if (round >= list.size()) continue;
+                ordered.push_back(list[round]);
+                took = true;
+            }
+            if (!took) break;
+        }
+    } else {
+        for (const auto &list : bankUnits) ordered.insert(ordered.end(), list.begin(), list.end());
+        shuffleInPlace(ordered, random);
+    }
+
+    const auto unitSize = [&](qsizetype u) { return unitStart[size_t(u) + 1] - unitStart[size_t(u)]; };
+    const auto addUnit = [&](qsizetype u, qsizetype limit) {
+        for (qsizetype k = 0; k < std::min(unitSize(u), limit); ++k)
+            paper.push_back(members[size_t(unitStart[size_t(u)] + k)]);
+    };
+    if (!trim) {
+        paper.reserve(size_t(n));
+        for (qsizetype u : ordered) addUnit(u, n);
+        return paper;
+    }
+    paper.reserve(size_t(count));
+    std::vector<qsizetype> setAside;
+    for (qsizetype u : ordered) {
+        const qsizetype room = count - qsizetype(paper.size());
+        if (room <= 0) break;
+        if (unitSize(u) <= room)
+            addUnit(u, room);
+        else
+            setAside.push_back(u);
+    }
+    // Only here is a passage group cut, and only to fill the paper exactly.
+    for (qsizetype u : setAside) addUnit(u, count - qsizetype(paper.size()));
+    return paper;
+}
+
+// What the draw needs of a question: reading whole questions of twenty large banks to keep
+// sixty of them would be most of the cost of starting a paper.
+struct DrawCandidate {
+    qint64 rowId;
+    int orderIndex;
+    int bankPosition; // in the chosen list
+    std::optional<QString> passage;
+};
+
+std::vector<DrawCandidate> readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
+{
+    auto st = c.prepare("SELECT q.rowid, q.order_index, chosen.position, q.passage FROM questions q "
+                        "JOIN (SELECT value AS bank_id, MIN(key) AS position FROM json_each(?) GROUP BY value) "
+                        "chosen ON chosen.bank_id = q.bank_id");
+    st.bind(1, bankIdsJson);
+    std::vector<DrawCandidate> candidates;
+    while (st.step())
+        candidates.push_back({st.get<qint64>(0), st.get<int>(1), st.get<int>(2), st.get<std::optional<QString>>(3)});
+    // Order index first; questions of different banks with the same index follow the chosen order.
+    std::sort(candidates.begin(), candidates.end(), [](const DrawCandidate &a, const DrawCandidate &b) {
+        return std::tie(a.orderIndex, a.bankPosition, a.rowId) < std::tie(b.orderIndex, b.bankPosition, b.rowId);
+    });
+    return candidates;
 }
 
 } // namespace
@@ -120,83 +224,13 @@ QList<SubjectAvailability> PracticeRepository::combineSubjectsAndBanks(const QLi
 QList<db::Question> PracticeRepository::selectQuestionsForSession(const QList<db::Question> &questions, bool spread,
                                                                   int count, bool shuffle, UniformRandom &random)
 {
-    const bool trim = count > 0 && count < questions.size();
-    if (!shuffle) return trim ? questions.first(count) : questions;
-
-    // A unit is a single question or a whole passage group: positions into questions.
-    using Unit = QList<qsizetype>;
-    struct BankUnits {
-        QList<Unit> units;
-        QHash<QString, qsizetype> passageUnit; // passage text -> its unit in this bank
-    };
-    QList<BankUnits> banks; // in order of first appearance
-    QHash<QString, qsizetype> bankPosition;
-    for (qsizetype i = 0; i < questions.size(); ++i) {
-        const db::Question &question = questions[i];
-        auto bankIt = bankPosition.constFind(question.bankId);
-        if (bankIt == bankPosition.cend()) {
-            bankIt = bankPosition.insert(question.bankId, banks.size());
-            banks.append(BankUnits{});
-        }
-        BankUnits &bank = banks[*bankIt];
-        const QString passage = question.passage.value_or(QString()).trimmed();
-        if (passage.isEmpty()) {
-            bank.units.append(Unit{i});
-            continue;
-        }
-        const auto unitIt = bank.passageUnit.constFind(passage);
-        if (unitIt == bank.passageUnit.cend()) {
-            bank.passageUnit.insert(passage, bank.units.size());
-            bank.units.append(Unit{i});
-        } else {
-            bank.units[*unitIt].append(i);
-        }
-    }
-
-    QList<Unit> ordered;
-    ordered.reserve(questions.size());
-    if (spread && banks.size() >= 2) {
-        for (BankUnits &bank : banks) shuffleInPlace(bank.units, random);
-        shuffleInPlace(banks, random);
-        // Round-robin over the shuffled banks, so years interleave while they last.
-        for (qsizetype round = 0;; ++round) {
-            bool took = false;
-            for (const BankUnits &bank : banks) {
-                if (round >= bank.units.size()) continue;
-                ordered.append(bank.units[round]);
-                took = true;
-            }
-            if (!took) break;
-        }
-    } else {
-        for (const BankUnits &bank : banks) ordered.append(bank.units);
-        shuffleInPlace(ordered, random);
-    }
-
+    const std::vector<qsizetype> order = drawPositions(
+        questions.size(), [&](qsizetype i) -> const QString & { return questions[i].bankId; },
+        [&](qsizetype i) -> const std::optional<QString> & { return questions[i].passage; }, spread, count, shuffle,
+        random);
     QList<db::Question> paper;
-    if (!trim) {
-        paper.reserve(questions.size());
-        for (const Unit &unit : ordered)
-            for (qsizetype i : unit) paper.append(questions[i]);
-        return paper;
-    }
-    paper.reserve(count);
-    QList<const Unit *> setAside;
-    for (const Unit &unit : ordered) {
-        if (paper.size() >= count) break;
-        if (unit.size() <= count - paper.size()) {
-            for (qsizetype i : unit) paper.append(questions[i]);
-        } else {
-            setAside.append(&unit);
-        }
-    }
-    // Only here is a passage group cut, and only to fill the paper exactly.
-    for (const Unit *unit : setAside) {
-        for (qsizetype i : *unit) {
-            if (paper.size() >= count) return paper;
-            paper.append(questions[i]);
-        }
-    }
+    paper.reserve(qsizetype(order.size()));
+    for (qsizetype i : order) paper.append(questions[i]);
     return paper;
 }
 
@@ -209,12 +243,14 @@ QFuture<QString> PracticeRepository::createExamSession(const ExamSessionRequest 
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(request.bankIds)).toJson(QJsonDocument::Compact));
     UniformRandom &random = m_random;
     return m_database.transaction([request, now, bankIdsJson, &random](db::Connection &c) {
-        const QList<db::Question> candidates = readDrawCandidates(c, bankIdsJson);
-        if (candidates.isEmpty()) throw UserError(QStringLiteral("No questions found in the selected question banks."));
+        const std::vector<DrawCandidate> candidates = readDrawCandidates(c, bankIdsJson);
+        if (candidates.empty()) throw UserError(QStringLiteral("No questions found in the selected question banks."));
 
         const bool spread = request.mixYears || request.bankIds.size() >= 2;
-        const QList<db::Question> paper =
-            selectQuestionsForSession(candidates, spread, request.questionCount, request.shuffle, random);
+        const std::vector<qsizetype> paper = drawPositions(
+            qsizetype(candidates.size()), [&](qsizetype i) { return candidates[size_t(i)].bankPosition; },
+            [&](qsizetype i) -> const std::optional<QString> & { return candidates[size_t(i)].passage; }, spread,
+            request.questionCount, request.shuffle, random);
 
         const QString sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const bool timed = request.mode == PracticeMode::timedExam;
@@ -247,9 +283,10 @@ QFuture<QString> PracticeRepository::createExamSession(const ExamSessionRequest 
         session.completedAt = std::optional<QDateTime>();
         db::tables::examSessions.insert(c, session);
 
-        for (qsizetype i = 0; i < paper.size(); ++i)
-            c.execute("INSERT INTO session_answers (session_id, question_id, order_index) VALUES (?, ?, ?)",
-                      sessionId, paper[i].id, int(i));
+        for (size_t i = 0; i < paper.size(); ++i)
+            c.execute("INSERT INTO session_answers (session_id, question_id, order_index) "
+                      "SELECT ?, id, ? FROM questions WHERE rowid = ?",
+                      sessionId, int(i), candidates[size_t(paper[i])].rowId);
         return sessionId;
     });
 }
