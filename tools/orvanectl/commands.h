@@ -28,5 +28,7 @@ bool takeOption(QStringList &args, const QString &name, QString &value, Io &io);
 
 int runDb(const QStringList &args, Io &io);
 int runBank(const QStringList &args, Io &io);
+int runResults(const QStringList &args, Io &io);
+int runSlip(const QStringList &args, Io &io);
 
 } // namespace orvanectl

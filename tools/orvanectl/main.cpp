@@ -5,7 +5,7 @@
 
 #include "core/database/appdatabase.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <array>
 #include <cstdio>
@@ -25,6 +25,11 @@ const std::array commands{
             "  orvanectl bank samples [--db PATH]\n"
             "  orvanectl bank list [--db PATH]",
             runBank},
+    Command{"results",
+            "results csv|pdf [--db PATH] [--level ID] [--class CLASS] [--subject NAME] [--search TEXT] "
+            "[-o FILE]",
+            runResults},
+    Command{"slip", "slip SESSION_ID -o FILE [--db PATH]", runSlip},
 };
 
 int usage(Io &io)
@@ -58,7 +63,9 @@ bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The PDF documents need fonts, hence a GUI application, which needs no display offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     orvanectl::Io io{out, err};

@@ -81,6 +81,8 @@ public:
     // Completed papers with their student (or guest values) and level, newest completion
     // first, then newest update (adminrepositoryresults.cpp).
     db::LiveQuery<QList<SessionResultRow>> *watchCompletedResults(QObject *parent = nullptr);
+    // The same rows, read once on the worker (the command-line tool has no live values).
+    static QList<SessionResultRow> readCompletedResults(db::Connection &c);
     // Flip one flag; an unknown id changes nothing.
     QFuture<void> toggleSubjectActive(const QString &subjectId, bool isActive);
     QFuture<void> toggleExamLevel(const QString &examLevelId, bool isEnabled);
