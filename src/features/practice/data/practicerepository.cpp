@@ -119,26 +119,33 @@ std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passa
     return paper;
 }
 
-// What the draw needs of a question: reading whole questions of twenty large banks to keep
-// sixty of them would be most of the cost of starting a paper.
-struct DrawCandidate {
-    qint64 rowId;
-    int orderIndex;
-    int bankPosition; // in the chosen list
-    std::optional<QString> passage;
+// What the draw needs of the chosen banks' questions: reading whole questions of twenty
+// large banks to keep sixty of them would be most of the cost of starting a paper.
+struct DrawCandidates {
+    struct Entry {
+        int orderIndex;
+        int bankPosition; // in the chosen list
+        qint64 rowId;
+        qsizetype row; // into passages
+    };
+    std::vector<Entry> entries; // paper order before drawing
+    std::vector<std::optional<QString>> passages;
 };
 
-std::vector<DrawCandidate> readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
+DrawCandidates readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
 {
     auto st = c.prepare("SELECT q.rowid, q.order_index, chosen.position, q.passage FROM questions q "
                         "JOIN (SELECT value AS bank_id, MIN(key) AS position FROM json_each(?) GROUP BY value) "
                         "chosen ON chosen.bank_id = q.bank_id");
     st.bind(1, bankIdsJson);
-    std::vector<DrawCandidate> candidates;
-    while (st.step())
-        candidates.push_back({st.get<qint64>(0), st.get<int>(1), st.get<int>(2), st.get<std::optional<QString>>(3)});
+    DrawCandidates candidates;
+    while (st.step()) {
+        const qsizetype row = qsizetype(candidates.passages.size());
+        candidates.entries.push_back({st.get<int>(1), st.get<int>(2), st.get<qint64>(0), row});
+        candidates.passages.push_back(st.isNull(3) ? std::nullopt : std::optional<QString>(st.get<QString>(3)));
+    }
     // Order index first; questions of different banks with the same index follow the chosen order.
-    std::sort(candidates.begin(), candidates.end(), [](const DrawCandidate &a, const DrawCandidate &b) {
+    std::sort(candidates.entries.begin(), candidates.entries.end(), [](const auto &a, const auto &b) {
         return std::tie(a.orderIndex, a.bankPosition, a.rowId) < std::tie(b.orderIndex, b.bankPosition, b.rowId);
     });
     return candidates;
@@ -243,14 +250,17 @@ QFuture<QString> PracticeRepository::createExamSession(const ExamSessionRequest 
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(request.bankIds)).toJson(QJsonDocument::Compact));
     UniformRandom &random = m_random;
     return m_database.transaction([request, now, bankIdsJson, &random](db::Connection &c) {
-        const std::vector<DrawCandidate> candidates = readDrawCandidates(c, bankIdsJson);
-        if (candidates.empty()) throw UserError(QStringLiteral("No questions found in the selected question banks."));
+        const DrawCandidates candidates = readDrawCandidates(c, bankIdsJson);
+        const std::vector<DrawCandidates::Entry> &entries = candidates.entries;
+        if (entries.empty()) throw UserError(QStringLiteral("No questions found in the selected question banks."));
 
         const bool spread = request.mixYears || request.bankIds.size() >= 2;
         const std::vector<qsizetype> paper = drawPositions(
-            qsizetype(candidates.size()), [&](qsizetype i) { return candidates[size_t(i)].bankPosition; },
-            [&](qsizetype i) -> const std::optional<QString> & { return candidates[size_t(i)].passage; }, spread,
-            request.questionCount, request.shuffle, random);
+            qsizetype(entries.size()), [&](qsizetype i) { return entries[size_t(i)].bankPosition; },
+            [&](qsizetype i) -> const std::optional<QString> & {
+                return candidates.passages[size_t(entries[size_t(i)].row)];
+            },
+            spread, request.questionCount, request.shuffle, random);
 
         const QString sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const bool timed = request.mode == PracticeMode::timedExam;
@@ -286,7 +296,7 @@ QFuture<QString> PracticeRepository::createExamSession(const ExamSessionRequest 
         for (size_t i = 0; i < paper.size(); ++i)
             c.execute("INSERT INTO session_answers (session_id, question_id, order_index) "
                       "SELECT ?, id, ? FROM questions WHERE rowid = ?",
-                      sessionId, int(i), candidates[size_t(paper[i])].rowId);
+                      sessionId, int(i), entries[size_t(paper[i])].rowId);
         return sessionId;
     });
 }
