@@ -324,3 +324,23 @@ TEST_F(PracticeRepositoryTest, SubjectAvailabilityFollowsBothListsAndReportsTheS
 }
 
 } // namespace
+
+namespace {
+
+TEST(PracticeVocabularies, OnlyExactIdsSelectJambAndTimedMode)
+{
+    const struct {
+        QString id;
+        bool jamb;
+        bool timed;
+    } cases[] = {{"jamb", true, false},   {"JAMB", false, false},     {"timedExam", false, true},
+                 {"timedexam", false, false}, {"waec", false, false}, {QString(), false, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(ExamLook::fromId(c.id) == ExamLook::jamb, c.jamb) << c.id.toStdString();
+        EXPECT_EQ(PracticeMode::isTimed(c.id), c.timed) << c.id.toStdString();
+    }
+    EXPECT_EQ(ExamLook::fromId("jamb").id(), "jamb");
+    EXPECT_EQ(PracticeMode::fromId("untimedPractice").label(), "Untimed Study Mode");
+}
+
+} // namespace
