@@ -71,6 +71,9 @@ void migrate(Connection &c)
     // quick, and FULL keeps every committed answer through a power cut.
     c.execScript("PRAGMA journal_mode = WAL");
     c.execScript("PRAGMA synchronous = FULL");
+    // A 32 MB page cache holds a school's whole question store, so drawing papers and
+    // listing results read memory instead of the file.
+    c.execScript("PRAGMA cache_size = -32000");
     if (version < schemaVersion) {
         // One transaction, so a failed creation or upgrade leaves the file as it was.
         c.execScript("BEGIN IMMEDIATE");
