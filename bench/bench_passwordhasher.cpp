@@ -67,3 +67,10 @@ static void BM_PasswordHasherVerifyVsBarePbkdf2(benchmark::State &state)
     againstBare(state, [&] { benchmark::DoNotOptimize(PasswordHasher::verify(secret, stored)); });
 }
 BENCHMARK(BM_PasswordHasherVerifyVsBarePbkdf2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The background variant as the screens use it: the hop to a pool thread and back included.
+static void BM_PasswordHasherHashAsyncVsBarePbkdf2(benchmark::State &state)
+{
+    againstBare(state, [] { benchmark::DoNotOptimize(PasswordHasher::hashAsync(secret).result()); });
+}
+BENCHMARK(BM_PasswordHasherHashAsyncVsBarePbkdf2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);

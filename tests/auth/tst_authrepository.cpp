@@ -118,13 +118,22 @@ TEST_F(AuthRepositoryTest, SignInChecksAndRenewsLastLogin)
 
 TEST_F(AuthRepositoryTest, OverlappingSignUpsOfOneNameStoreOneAccount)
 {
-    // Whichever comes first — the second's uniqueness check or the table's constraint — the
-    // second sign-up fails and only one account is stored.
+    // Both uniqueness checks run before either insert; the passwords hash side by side, so
+    // either insert may come first, and the table refuses the other.
     auto first = m_repository.signUp(QStringLiteral("kemi"), QStringLiteral("Kemi A"), QStringLiteral("1111"),
                                      QStringLiteral("JSS 1"));
     auto second = m_repository.signUp(QStringLiteral("KEMI"), QStringLiteral("Kemi B"), QStringLiteral("2222"),
                                       QStringLiteral("JSS 1"));
-    EXPECT_EQ(await(first).displayName, QStringLiteral("Kemi A"));
-    EXPECT_ANY_THROW(await(second));
+    int stored = 0, refused = 0;
+    for (const auto &signUp : {first, second}) {
+        try {
+            await(signUp);
+            ++stored;
+        } catch (const db::DatabaseError &) {
+            ++refused; // not an AuthException: the screen shows its fixed sentence
+        }
+    }
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(rows().size(), 1);
 }

@@ -40,6 +40,18 @@ std::optional<int> decimal(const QString &text)
     return value;
 }
 
+// Runs work on a pool thread, then frees that thread's libcrypto state (error queue,
+// random generator): pool threads may outlive libcrypto's own clean-up at exit.
+template <class Work> auto inBackground(Work work)
+{
+    return QtConcurrent::run([work = std::move(work)] {
+        struct ThreadStop {
+            ~ThreadStop() { OPENSSL_thread_stop(); }
+        } stop;
+        return work();
+    });
+}
+
 } // namespace
 
 QByteArray PasswordHasher::derive(const QByteArray &secret, const QByteArray &salt, int iterationCount, int length)
@@ -99,12 +111,12 @@ bool PasswordHasher::verify(const QString &secret, const QString &stored)
 
 QFuture<QString> PasswordHasher::hashAsync(const QString &secret)
 {
-    return QtConcurrent::run([secret] { return hash(secret); });
+    return inBackground([secret] { return hash(secret); });
 }
 
 QFuture<bool> PasswordHasher::verifyAsync(const QString &secret, const QString &stored)
 {
-    return QtConcurrent::run([secret, stored] { return verify(secret, stored); });
+    return inBackground([secret, stored] { return verify(secret, stored); });
 }
 
 } // namespace orvane

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
@@ -131,10 +130,15 @@ QFuture<QString> AdminRepository::setupAdminPinWithRecovery(const QString &pin)
     const QPointer<db::Database> database(&m_database);
     const QDateTime now = m_clock.now();
     // Both hashes first, then both rows in one transaction: a PIN is never stored without
-    // the recovery code that was shown for it.
-    return QtConcurrent::run([trimmed, normalized = normalizeRecoveryCode(code)] {
-               return std::pair(PasswordHasher::hash(trimmed), PasswordHasher::hash(normalized));
-           })
+    // its recovery code.
+    QFuture<QString> codeHash = PasswordHasher::hashAsync(normalizeRecoveryCode(code));
+    return PasswordHasher::hashAsync(trimmed)
+        .then(uiThread(),
+              [codeHash](const QString &pinHash) mutable {
+                  return codeHash.then(
+                      [pinHash](const QString &recoveryHash) { return std::pair(pinHash, recoveryHash); });
+              })
+        .unwrap()
         .then(uiThread(),
               [database, now, code](const std::pair<QString, QString> &hashes) {
                   requireOpen(database);
