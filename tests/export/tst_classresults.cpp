@@ -118,11 +118,11 @@ TEST(ClassResults, FiltersChoicesAndFigures)
         int distinctions;
     } cases[] = {
         {"all", {}, {"Ada", "Guest Candidate", "Bola", "Chi"}, 4, "42.5%", "75.0%", "50%", 1},
-        {"guest class", {"all", "Guest"}, {"Guest Candidate"}, 1, "55.0%", "55.0%", "100%", 0},
+        {"guest class", {"all", "Guest", "all", ""}, {"Guest Candidate"}, 1, "55.0%", "55.0%", "100%", 0},
         {"class text search", {"all", "all", "all", "  jss 2 "}, {"Ada"}, 1, "40.0%", "40.0%", "0%", 0},
         {"part of a username", {"all", "all", "all", "OBI"}, {"Ada"}, 1, "40.0%", "40.0%", "0%", 0},
-        {"level and subject", {"junior_waec", "all", "Mathematics"}, {"Ada", "Chi"}, 2, "20.0%", "40.0%", "0%", 0},
-        {"nothing matches", {"senior_waec", "JSS 1"}, {}, 0, "0.0%", "0.0%", "0%", 0},
+        {"level and subject", {"junior_waec", "all", "Mathematics", ""}, {"Ada", "Chi"}, 2, "20.0%", "40.0%", "0%", 0},
+        {"nothing matches", {"senior_waec", "JSS 1", "all", ""}, {}, 0, "0.0%", "0.0%", "0%", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
