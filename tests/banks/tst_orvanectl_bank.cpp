@@ -8,22 +8,10 @@
 #include <nlohmann/json.hpp>
 
 using namespace orvane;
+using orvane::test::CliRun;
+using orvane::test::orvanectl;
 
 namespace {
-
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun orvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 class OrvanectlBank : public ::testing::Test {
 protected:

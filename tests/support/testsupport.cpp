@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QThread>
 
 namespace orvane::test {
@@ -13,6 +14,14 @@ bool waitFor(const std::function<bool()> &pred, int limitMs)
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+CliRun orvanectl(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 TempDatabase::TempDatabase()

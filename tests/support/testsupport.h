@@ -42,6 +42,14 @@ template <class Live> void settle(db::Database &database, Live *live)
     QCoreApplication::processEvents();
 }
 
+// One run of the command-line tool beside the test program.
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+CliRun orvanectl(const QStringList &args);
+
 // A database file in a fresh temporary folder.
 class TempDatabase {
 public:

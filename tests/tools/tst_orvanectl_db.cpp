@@ -5,24 +5,8 @@
 #include <QRegularExpression>
 
 using namespace orvane;
-
-namespace {
-
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun orvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
+using orvane::test::CliRun;
+using orvane::test::orvanectl;
 
 TEST(OrvanectlDb, HealthyFileReportsEverything)
 {

@@ -6,23 +6,11 @@
 #include <QProcess>
 
 using namespace orvane;
+using orvane::test::CliRun;
+using orvane::test::orvanectl;
 using orvane::test::await;
 
 namespace {
-
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun orvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString pdfText(const QString &path)
 {
