@@ -128,7 +128,13 @@ public:
     {
         QQuickItem *target = input(field);
         QVERIFY2(target, qPrintable(field));
+        // A field that has just appeared may still be moving into place: click again
+        // until it takes the focus (a field that never does still fails here).
         click(target);
+        for (int i = 0; i < 20 && !target->hasActiveFocus(); ++i) {
+            QTest::qWait(25);
+            click(target);
+        }
         QVERIFY2(target->hasActiveFocus(), qPrintable(field));
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_view.get(), Qt::Key_Backspace);
