@@ -231,8 +231,8 @@ void ExamControllerTest::failedManualSubmissionRestartsTheClock()
     auto controller = exam.open(id);
     controller->selectOption("A");
     exam.setFault(true);
+    // The refusal can come back before submit() returns, so only the end state is checked.
     controller->submit();
-    QVERIFY(!controller->clockRunning());
     QTRY_VERIFY(!controller->isSubmitting());
     QCOMPARE(controller->submitError(), ExamController::submitFailedMessage);
     QVERIFY(controller->clockRunning());
