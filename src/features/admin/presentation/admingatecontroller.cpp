@@ -71,21 +71,13 @@ QString AdminGateController::submitText() const
 
 void AdminGateController::setPin(const QString &text)
 {
-    const QString digits = pinInput(text);
-    if (digits != m_pin) {
-        wipe(m_pin);
-        m_pin = digits;
-    }
+    replacePin(m_pin, text);
     emit changed(); // also when a typed character was dropped, so the field shows it gone
 }
 
 void AdminGateController::setConfirmPin(const QString &text)
 {
-    const QString digits = pinInput(text);
-    if (digits != m_confirmPin) {
-        wipe(m_confirmPin);
-        m_confirmPin = digits;
-    }
+    replacePin(m_confirmPin, text);
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/security/secretwipe.h"
+
 #include <QString>
 
 namespace orvane {
@@ -14,6 +16,15 @@ inline QString pinInput(const QString &typed)
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
     }
     return digits;
+}
+
+// Keeps the digits of typed text in field, wiping the text it replaces.
+inline void replacePin(QString &field, const QString &typed)
+{
+    const QString digits = pinInput(typed);
+    if (digits == field) return;
+    wipe(field);
+    field = digits;
 }
 
 } // namespace orvane

@@ -29,21 +29,13 @@ void ResetPinController::setCode(const QString &text)
 
 void ResetPinController::setNewPin(const QString &text)
 {
-    const QString digits = pinInput(text);
-    if (digits != m_newPin) {
-        wipe(m_newPin);
-        m_newPin = digits;
-    }
+    replacePin(m_newPin, text);
     emit changed(); // also when a typed character was dropped, so the field shows it gone
 }
 
 void ResetPinController::setConfirmPin(const QString &text)
 {
-    const QString digits = pinInput(text);
-    if (digits != m_confirmPin) {
-        wipe(m_confirmPin);
-        m_confirmPin = digits;
-    }
+    replacePin(m_confirmPin, text);
     emit changed();
 }
 
