@@ -101,4 +101,10 @@ db::LiveQuery<QList<db::ExamLevel>> *AppContext::examLevelsStreamProvider()
     return m_examLevels;
 }
 
+db::LiveQuery<QList<SessionResultRow>> *AppContext::completedResultsStreamProvider()
+{
+    if (!m_completedResults) m_completedResults = m_adminRepository.watchCompletedResults(this);
+    return m_completedResults;
+}
+
 } // namespace orvane

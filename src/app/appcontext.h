@@ -15,6 +15,7 @@
 #include "features/exam/presentation/examcontrollerholder.h"
 #include "features/practice/data/practicerepository.h"
 #include "features/practice/data/subjectavailabilityprovider.h"
+#include "features/review/data/reviewreportprovider.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -74,6 +75,10 @@ public:
     db::LiveQuery<QList<BankSummary>> *questionBanksStreamProvider();
     db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider();
     db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider();
+    // Completed papers for the results tab, newest first; created on first use.
+    db::LiveQuery<QList<SessionResultRow>> *completedResultsStreamProvider();
+    // Review reports keyed by session id.
+    [[nodiscard]] ReviewReportProvider &reviewReportProvider() { return m_reviewReports; }
 
 private:
     std::unique_ptr<db::AppDatabase> m_database;
@@ -97,6 +102,8 @@ private:
     db::LiveQuery<QList<BankSummary>> *m_questionBanks = nullptr;
     db::LiveQuery<QList<db::Subject>> *m_allSubjects = nullptr;
     db::LiveQuery<QList<db::ExamLevel>> *m_examLevels = nullptr;
+    db::LiveQuery<QList<SessionResultRow>> *m_completedResults = nullptr;
+    ReviewReportProvider m_reviewReports{m_examRepository};
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/localtime.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -93,7 +95,7 @@ template <> struct SqlType<QDateTime> {
     static SqlValue to(const QDateTime &v) { return qint64(v.toSecsSinceEpoch()); }
     static QDateTime from(const SqlValue &v)
     {
-        return QDateTime::fromSecsSinceEpoch(SqlType<qint64>::from(v));
+        return localtime::fromSecsSinceEpoch(SqlType<qint64>::from(v));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "pdfcanvas.h"
 
+#include "core/utils/localtime.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -230,7 +232,7 @@ QByteArray pdfString(const QString &s)
 
 QByteArray pdfDate(const QDateTime &time)
 {
-    const QDateTime local = time.toLocalTime();
+    const QDateTime local = localtime::toLocal(time);
     const int offset = local.offsetFromUtc() / 60;
     QByteArray zone = "Z";
     if (offset != 0)

@@ -5,34 +5,58 @@
 
 namespace orvane {
 
+namespace {
+
+// Writes one quoted cell straight into the sheet: a leading formula character gets an
+// apostrophe so spreadsheets show the text instead of running it; quotes are doubled.
+void appendCsvCell(QString &out, QStringView text)
+{
+    static constexpr QStringView formulaStarts = u"=+-@\t\r";
+    out += QLatin1Char('"');
+    if (!text.isEmpty() && formulaStarts.contains(text.front())) out += QLatin1Char('\'');
+    qsizetype quote;
+    while ((quote = text.indexOf(QLatin1Char('"'))) >= 0) {
+        out += text.first(quote + 1);
+        out += QLatin1Char('"');
+        text = text.sliced(quote + 1);
+    }
+    out += text;
+    out += QLatin1Char('"');
+}
+
+void appendCsvLine(QString &out, std::initializer_list<QStringView> cells)
+{
+    bool first = true;
+    for (QStringView cell : cells) {
+        if (!first) out += QLatin1Char(',');
+        first = false;
+        appendCsvCell(out, cell);
+    }
+    out += QLatin1Char('\n');
+}
+
+} // namespace
+
 QString ResultExporter::_csvCell(const QString &text)
 {
-    QString cell = text;
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!cell.isEmpty() && formulaStarts.contains(cell.front())) cell.prepend(QLatin1Char('\''));
-    cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + cell + QLatin1Char('"');
+    QString cell;
+    appendCsvCell(cell, text);
+    return cell;
 }
 
 QString ResultExporter::buildClassResultsCsv(const QList<SessionResultRow> &rows)
 {
     QString out;
-    const auto line = [&out](const QStringList &cells) {
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (i) out += QLatin1Char(',');
-            out += _csvCell(cells[i]);
-        }
-        out += QLatin1Char('\n');
-    };
+    const auto line = [&out](std::initializer_list<QStringView> cells) { appendCsvLine(out, cells); };
     out.reserve((rows.size() + 1) * 160);
-    line({"Candidate Name", "Username", "Class", "Exam Level", "Subject", "Year", "Mode", "Score", "Total",
-          "Percentage", "WAEC Grade", "BECE Remark", "Duration (min)", "Completed At"});
+    line({u"Candidate Name", u"Username", u"Class", u"Exam Level", u"Subject", u"Year", u"Mode", u"Score", u"Total",
+          u"Percentage", u"WAEC Grade", u"BECE Remark", u"Duration (min)", u"Completed At"});
     for (const SessionResultRow &row : rows) {
         const double percent = NigerianGrading::percentage(row.correctCount, row.totalQuestions);
         const NigerianGrade grade = gradeForPercentage(percent);
         line({row.candidateName, row.username, row.classLevel, row.examLevelName, row.subjectName, row.yearLabel,
-              row.practiceMode == QLatin1String("timedExam") ? QStringLiteral("Timed Exam")
-                                                             : QStringLiteral("Study Mode"),
+              row.practiceMode == QLatin1String("timedExam") ? QStringView(u"Timed Exam")
+                                                             : QStringView(u"Study Mode"),
               QString::number(row.correctCount), QString::number(row.totalQuestions),
               resultformat::decimal(percent, 1), grade.code, grade.beceRemark,
               resultformat::decimal(row.elapsedSeconds / 60.0, 1),

@@ -1,5 +1,7 @@
 #include "resultformat.h"
 
+#include "core/utils/localtime.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -16,7 +18,8 @@ QString decimal(double value, int places)
 
 QString dateTime(const QDateTime &time, const QString &pattern)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), pattern);
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(localtime::toLocal(time), pattern);
 }
 
 } // namespace orvane::resultformat

@@ -208,7 +208,8 @@ TEST_F(DatabaseTest, DateTimesKeepWholeSeconds)
         return tables::questionBanks.select(c);
     }));
     EXPECT_EQ(rows[0].importedAt, QDateTime::fromSecsSinceEpoch(1700000000));
-    EXPECT_EQ(rows[0].importedAt.timeSpec(), Qt::LocalTime);
+    // Read back as local time, so screens and documents show the computer's clock.
+    EXPECT_EQ(rows[0].importedAt.offsetFromUtc(), QDateTime::fromSecsSinceEpoch(1700000000).offsetFromUtc());
 }
 
 TEST_F(DatabaseTest, JobsRunInSubmissionOrder)

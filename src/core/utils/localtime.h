@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace orvane::localtime {
+
+// The computer's time zone, looked up once per run. Qt's own local-time conversion re-reads
+// the zone file on every call on Linux, which made reading 20,000 result rows slow; a cached
+// zone converts with the same offsets and daylight rules.
+QTimeZone zone();
+
+// A whole-second time since the epoch as a local date-time.
+QDateTime fromSecsSinceEpoch(qint64 secs);
+
+// The same instant in local time.
+QDateTime toLocal(const QDateTime &time);
+
+} // namespace orvane::localtime
