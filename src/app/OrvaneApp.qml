@@ -16,7 +16,7 @@ Item {
         "AuthScreen": { "component": authScreen },
         "StudentDashboardScreen": { "component": placeholderScreen, "title": "Student Dashboard" },
         "PracticeSetupScreen": { "component": placeholderScreen, "title": "Practice Setup" },
-        "ExamScreen": { "component": placeholderScreen, "title": "Exam" },
+        "ExamScreen": { "component": examScreen },
         "ReviewScreen": { "component": placeholderScreen, "title": "Review" },
         "AdminGateScreen": { "component": adminGateScreen },
         "AdminDashboardScreen": { "component": placeholderScreen, "title": "Admin Console" },
@@ -64,6 +64,7 @@ Item {
     Component { id: homeScreen; HomeScreen {} }
     Component { id: authScreen; AuthScreen {} }
     Component { id: adminGateScreen; AdminGateScreen {} }
+    Component { id: examScreen; ExamScreen {} }
     Component { id: placeholderScreen; PlaceholderScreen {} }
     Component { id: notFoundScreen; NotFoundScreen {} }
 }

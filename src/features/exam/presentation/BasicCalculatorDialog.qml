@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// The four-function calculator of the exam, mouse only; every opening starts from 0.
+DialogFrame {
+    id: dialog
+    objectName: "calculatorDialog"
+    preferredWidth: 320
+    padding: Theme.spaceL
+
+    readonly property var rows: [
+        ["C", "⌫", "√", "÷"],
+        ["7", "8", "9", "×"],
+        ["4", "5", "6", "−"],
+        ["1", "2", "3", "+"],
+        ["±", "0", ".", "="]
+    ]
+
+    onAboutToShow: calculator.reset()
+
+    BasicCalculator { id: calculator }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: Theme.spaceS
+        IconItem {
+            name: "calculator"
+            color: Theme.blue
+            Layout.preferredWidth: Theme.iconMedium
+            Layout.preferredHeight: Theme.iconMedium
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "CBT Basic Calculator"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSubtitle
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
+        IconButton {
+            objectName: "calculatorCloseButton"
+            iconName: "close"
+            toolTipText: "Close Calculator"
+            focusPolicy: Qt.NoFocus
+            onClicked: dialog.close()
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: displayColumn.implicitHeight + 2 * Theme.spaceM
+        radius: 10
+        color: "#F1F5F9"
+        border.color: Theme.divider
+        ColumnLayout {
+            id: displayColumn
+            anchors.fill: parent
+            anchors.margins: Theme.spaceM
+            spacing: 2
+            Text {
+                objectName: "calculatorHistory"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(implicitHeight, 16)
+                text: calculator.history
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideLeft
+                maximumLineCount: 1
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+            TextEdit {
+                objectName: "calculatorDisplay"
+                Layout.fillWidth: true
+                text: calculator.display
+                readOnly: true
+                selectByMouse: true
+                horizontalAlignment: Text.AlignRight
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 30
+                font.weight: Font.Bold
+            }
+        }
+    }
+
+    GridLayout {
+        Layout.fillWidth: true
+        columns: 4
+        rowSpacing: 8
+        columnSpacing: 8
+        Repeater {
+            model: [].concat.apply([], dialog.rows)
+            AbstractButton {
+                id: key
+                readonly property string style: modelData === "=" ? "equals" : modelData === "C" ? "clear"
+                    : ["⌫", "√", "÷", "×", "−", "+"].indexOf(modelData) >= 0 ? "operator" : "digit"
+                objectName: "calcKey_" + modelData
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 46
+                focusPolicy: Qt.NoFocus
+                text: modelData
+                onClicked: calculator.press(modelData)
+                contentItem: Text {
+                    text: key.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: key.style === "equals" ? "white" : key.style === "clear" ? "#B91C1C"
+                         : key.style === "operator" ? "#1B4F9C" : Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.DemiBold
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: {
+                        const base = key.style === "equals" ? "#1B4F9C" : key.style === "clear" ? "#FEE2E2"
+                                   : key.style === "operator" ? "#E8F0FE" : "#FFFFFF"
+                        return key.down ? Qt.darker(base, 1.1) : base
+                    }
+                    border.width: key.style === "digit" ? 1 : 0
+                    border.color: Theme.divider
+                }
+            }
+        }
+    }
+}

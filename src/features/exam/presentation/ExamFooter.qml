@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvane
+
+// Previous, the flag button (wide) or the navigator button (narrow), the key hints (wide,
+// when shown) and Next or Finish & Submit.
+Rectangle {
+    id: footer
+    property ExamController exam
+    property ExamScreenController ui
+    property bool showShortcuts: true
+    readonly property var lookPalette: exam ? exam.palette : ({})
+    readonly property bool onLast: exam && exam.currentIndex >= exam.questionCount - 1
+    signal paletteClicked()
+    signal actionDone()
+
+    implicitHeight: row.implicitHeight + 2 * Theme.spaceM
+    color: Theme.surface
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 1
+        color: Theme.divider
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: Theme.spaceL
+        anchors.rightMargin: Theme.spaceL
+        spacing: Theme.spaceM
+
+        ExamButton {
+            objectName: "previousButton"
+            kind: "outlined"
+            focusPolicy: Qt.NoFocus
+            enabled: footer.exam && footer.exam.currentIndex > 0
+            accent: footer.lookPalette.primary
+            leadingGlyph: "chevron-left"
+            text: "Previous (P)"
+            onClicked: {
+                footer.exam.previous()
+                footer.actionDone()
+            }
+        }
+        ExamButton {
+            objectName: "footerFlagButton"
+            visible: footer.ui.wide
+            kind: "outlined"
+            focusPolicy: Qt.NoFocus
+            readonly property bool flagged: footer.exam && footer.exam.currentItem.isFlagged === true
+            accent: footer.lookPalette.flagged
+            leadingGlyph: flagged ? "flag-filled" : "flag"
+            text: flagged ? "Unflag (F)" : "Flag (F)"
+            onClicked: {
+                footer.exam.toggleFlag()
+                footer.actionDone()
+            }
+        }
+        ExamButton {
+            objectName: "paletteButton"
+            visible: !footer.ui.wide
+            kind: "tonal"
+            focusPolicy: Qt.NoFocus
+            accent: footer.lookPalette.primary
+            tonalBackground: footer.lookPalette.tint
+            leadingGlyph: "grid"
+            text: footer.exam ? footer.exam.answeredCount + "/" + footer.exam.questionCount : ""
+            onClicked: footer.paletteClicked()
+        }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: hints.implicitHeight
+            Flow {
+                id: hints
+                objectName: "shortcutStrip"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: footer.ui.wide && footer.showShortcuts
+                spacing: Theme.spaceM
+                Repeater {
+                    model: [["A – D", "Select Option"], ["N / →", "Next"], ["P / ←", "Previous"],
+                            ["F", "Flag"], ["S", "Submit"], ["R / Y", "Return / Confirm"]]
+                    Row {
+                        spacing: 5
+                        Rectangle {
+                            width: capText.implicitWidth + 10
+                            height: 20
+                            radius: 4
+                            color: "#F1F5F9"
+                            border.color: "#CBD5E1"
+                            Text {
+                                id: capText
+                                anchors.centerIn: parent
+                                text: modelData[0]
+                                color: Theme.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontCaption
+                                font.weight: Font.Bold
+                            }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData[1]
+                            color: Theme.textSecondary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontCaption
+                        }
+                    }
+                }
+            }
+        }
+        ExamButton {
+            objectName: "nextButton"
+            focusPolicy: Qt.NoFocus
+            accent: footer.lookPalette.primary
+            text: footer.onLast ? "Finish & Submit (S)" : "Next (N)"
+            leadingGlyph: footer.onLast ? "check" : ""
+            trailingGlyph: footer.onLast ? "" : "chevron-right"
+            onClicked: {
+                if (footer.onLast) {
+                    footer.ui.requestSubmit()
+                } else {
+                    footer.exam.next()
+                    footer.actionDone()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvane
+
+// One answer option: a 32-pixel letter badge and the option text. Revealed (a checked study
+// answer): the correct option green, a wrong choice red; otherwise the choice in the look's
+// primary colour on its tint.
+Rectangle {
+    id: tile
+    property string letter
+    property string optionText
+    property bool selected
+    property bool revealed
+    property bool correct
+    property var lookPalette: ({})
+    signal clicked()
+
+    readonly property color green: "#15803D"
+    readonly property color red: "#B91C1C"
+    readonly property string tone: revealed ? (correct ? "correct" : selected ? "wrong" : "neutral")
+                                            : selected ? "selected" : "neutral"
+    readonly property color accent: tone === "correct" ? green : tone === "wrong" ? red
+                                  : tone === "selected" ? lookPalette.primary : "#CBD5E1"
+
+    implicitHeight: Math.max(56, row.implicitHeight + 2 * Theme.spaceM)
+    radius: 10
+    color: tone === "correct" ? "#DCFCE7" : tone === "wrong" ? "#FEE2E2"
+         : tone === "selected" ? lookPalette.tint : Theme.surface
+    border.color: accent
+    border.width: selected || (revealed && correct) ? 2 : 1
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: Theme.spaceM
+        spacing: Theme.spaceM
+        Rectangle {
+            objectName: "optionBadge"
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            Layout.alignment: Qt.AlignTop
+            radius: 16
+            color: tile.tone === "neutral" ? "#E2E8F0" : tile.accent
+            Text {
+                anchors.centerIn: parent
+                text: tile.letter
+                color: tile.tone === "neutral" ? Theme.text : "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.Bold
+            }
+        }
+        Text {
+            objectName: "optionText"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: tile.optionText
+            wrapMode: Text.Wrap
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSubtitle
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.clicked()
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvane
+
+// The question navigator: summary, legend and one numbered cell per question, five a row.
+// cells: the controller's items (number, answered, flagged, current).
+ColumnLayout {
+    id: navigator
+    property var cells: []
+    property string summary
+    property var lookPalette: ({})
+    property string cellPrefix: "paletteCell_"
+    signal cellClicked(int index)
+
+    spacing: Theme.spaceM
+
+    Text {
+        text: "Question Navigator"
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSubtitle
+        font.weight: Font.Bold
+    }
+    Text {
+        objectName: "paletteSummary"
+        Layout.fillWidth: true
+        text: navigator.summary
+        wrapMode: Text.Wrap
+        color: Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: Theme.spaceM
+        Repeater {
+            model: [
+                { "label": "Current", "fill": navigator.lookPalette.currentCell },
+                { "label": "Answered", "fill": navigator.lookPalette.answeredCell },
+                { "label": "Flagged", "fill": navigator.lookPalette.flagged },
+                { "label": "Unanswered", "fill": "white" }
+            ]
+            Row {
+                spacing: 5
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 3
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: modelData.fill
+                    border.width: modelData.label === "Unanswered" ? 1 : 0
+                    border.color: "#CBD5E1"
+                }
+                Text {
+                    text: modelData.label
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontCaption
+                }
+            }
+        }
+    }
+    Grid {
+        id: grid
+        Layout.fillWidth: true
+        columns: 5
+        spacing: 8
+        readonly property real cellWidth: Math.max(36, (width - 4 * spacing) / 5)
+        Repeater {
+            model: navigator.cells.length
+            Rectangle {
+                id: cell
+                readonly property var entry: navigator.cells[index] || ({})
+                readonly property string kind: entry.current ? "current" : entry.flagged ? "flagged"
+                                              : entry.answered ? "answered" : "unanswered"
+                objectName: navigator.cellPrefix + (index + 1)
+                width: grid.cellWidth
+                height: 40
+                radius: 8
+                color: kind === "current" ? navigator.lookPalette.currentCell
+                     : kind === "flagged" ? navigator.lookPalette.flagged
+                     : kind === "answered" ? navigator.lookPalette.answeredCell : "white"
+                border.width: kind === "current" ? 3 : kind === "unanswered" ? 1 : 0
+                border.color: kind === "current" ? Qt.darker(color, 1.6) : "#CBD5E1"
+                Text {
+                    anchors.centerIn: parent
+                    text: index + 1
+                    color: cell.kind === "unanswered" ? Theme.text : "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                    font.weight: Font.Bold
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: navigator.cellClicked(index)
+                }
+            }
+        }
+    }
+}

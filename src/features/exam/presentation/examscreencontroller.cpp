@@ -1,0 +1,280 @@
+#include "examscreencontroller.h"
+
+#include "app/appcontext.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace orvane {
+
+ExamScreenController::ExamScreenController(QObject *parent)
+    : ExamScreenController(AppContext::instance(), parent)
+{
+}
+
+ExamScreenController::ExamScreenController(AppContext *context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+    connect(m_context->settings(), &SettingsProviders::brandingChanged, this, &ExamScreenController::changed);
+    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
+    // Progress is saved whenever the window stops being the active one (switched away,
+    // minimised, the machine suspending).
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_controller) m_controller->persistProgress();
+    });
+}
+
+QString ExamScreenController::formatSeconds(int seconds)
+{
+    seconds = std::max(seconds, 0);
+    const int hours = seconds / 3600;
+    const int minutes = seconds / 60 % 60;
+    const int secs = seconds % 60;
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (hours > 0) return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(secs);
+    return two(minutes) + QLatin1Char(':') + two(secs);
+}
+
+void ExamScreenController::setController(ExamController *controller)
+{
+    if (controller == m_controller) return;
+    if (m_controller) disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = controller;
+    m_lastSubmitError.clear();
+    if (m_controller) {
+        connect(m_controller, &ExamController::stateChanged, this, [this] {
+            emit changed();
+            emit clockChanged();
+            react();
+        });
+        connect(m_controller, &ExamController::clockChanged, this, [this] {
+            emit clockChanged();
+            react();
+        });
+    }
+    emit controllerChanged();
+    emit changed();
+    emit clockChanged();
+    react();
+}
+
+void ExamScreenController::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_windowWidth)) return;
+    m_windowWidth = width;
+    emit layoutChanged();
+    emit changed(); // the subtitle and the exit label follow the width
+}
+
+QString ExamScreenController::headerTitle() const
+{
+    if (!m_controller) return {};
+    return QStringLiteral("%1 (%2)").arg(m_controller->subjectName(), m_controller->yearLabel());
+}
+
+QString ExamScreenController::headerSubtitle() const
+{
+    if (!m_controller) return {};
+    const QString candidate = candidateName() + candidateClass();
+    const QString exam = m_controller->examTitle() + QStringLiteral(" • ") + candidate;
+    if (!medium()) return exam;
+    return m_context->settings()->schoolNameProvider() + QStringLiteral(" • ") + exam;
+}
+
+QString ExamScreenController::candidateName() const
+{
+    const CurrentStudentNotifier *student = m_context->currentStudent();
+    if (student->signedIn()) return student->displayName();
+    if (m_controller && m_controller->state() && m_controller->state()->bundle) {
+        const QString guest = m_controller->state()->bundle->session.guestName.value_or(QString()).trimmed();
+        if (!guest.isEmpty()) return guest;
+    }
+    return QStringLiteral("Guest Candidate");
+}
+
+QString ExamScreenController::candidateClass() const
+{
+    const CurrentStudentNotifier *student = m_context->currentStudent();
+    if (!student->signedIn() || student->classLevel().isEmpty()) return {};
+    return QStringLiteral(" (%1)").arg(student->classLevel());
+}
+
+QByteArray ExamScreenController::logoBytes() const
+{
+    return m_context->settings()->schoolLogoBytesProvider().value_or(QByteArray());
+}
+
+QString ExamScreenController::exitButtonText() const
+{
+    if (!medium()) return QStringLiteral("Exit");
+    return m_controller && m_controller->isTimed() ? QStringLiteral("Leave Exam") : QStringLiteral("Save & Exit");
+}
+
+QString ExamScreenController::clockText() const
+{
+    if (!m_controller) return {};
+    if (m_controller->isTimed()) return formatSeconds(m_controller->remainingSeconds());
+    return QStringLiteral("Study ") + formatSeconds(m_controller->elapsedSeconds());
+}
+
+bool ExamScreenController::timeWarning() const
+{
+    return m_controller && m_controller->isTimed() && m_controller->remainingSeconds() < 300;
+}
+
+bool ExamScreenController::timeCritical() const
+{
+    return m_controller && m_controller->isTimed() && m_controller->remainingSeconds() < 60;
+}
+
+QString ExamScreenController::paletteSummary() const
+{
+    if (!m_controller) return {};
+    const int total = m_controller->questionCount();
+    const int answered = m_controller->answeredCount();
+    return QStringLiteral("Answered: %1/%2 • Left: %3 • Flagged: %4")
+        .arg(answered)
+        .arg(total)
+        .arg(total - answered)
+        .arg(m_controller->flaggedCount());
+}
+
+QString ExamScreenController::homeLocation() const
+{
+    return m_context->currentStudent()->signedIn() ? QStringLiteral("/student") : QStringLiteral("/");
+}
+
+bool ExamScreenController::handleKey(int key, int modifiers, bool autoRepeat)
+{
+    if (!m_controller || !m_controller->state() || autoRepeat || m_submitDialogOpen ||
+        m_controller->isSubmitting())
+        return false;
+    if (modifiers & (Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+    const ExamQuestionItem *item = m_controller->state()->currentItem();
+    if (key >= Qt::Key_A && key <= Qt::Key_E && item) {
+        const QString letter(QChar(QLatin1Char(char('A' + (key - Qt::Key_A)))));
+        for (const auto &option : item->options) {
+            if (option.first == letter) {
+                m_controller->selectOption(letter);
+                return true;
+            }
+        }
+    }
+    switch (key) {
+    case Qt::Key_N:
+    case Qt::Key_Right:
+        m_controller->next();
+        return true;
+    case Qt::Key_P:
+    case Qt::Key_Left:
+        m_controller->previous();
+        return true;
+    case Qt::Key_F:
+        m_controller->toggleFlag();
+        return true;
+    case Qt::Key_S:
+        requestSubmit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExamScreenController::requestSubmit()
+{
+    if (m_submitDialogOpen) return;
+    m_submitDialogOpen = true;
+    emit submitDialogOpenChanged();
+    emit submitDialogRequested();
+}
+
+void ExamScreenController::closeSubmitDialog(bool confirmed)
+{
+    if (!m_submitDialogOpen) return;
+    m_submitDialogOpen = false;
+    emit submitDialogOpenChanged();
+    emit focusRequested();
+    if (confirmed && m_controller) m_controller->submit();
+}
+
+void ExamScreenController::requestExit()
+{
+    if (m_leaving || (m_controller && m_controller->isSubmitting())) return;
+    if (m_controller && m_controller->isTimed()) {
+        emit leaveConfirmationRequested();
+        return;
+    }
+    leave();
+}
+
+void ExamScreenController::closeLeaveDialog(bool confirmed)
+{
+    emit focusRequested();
+    if (confirmed && !(m_controller && m_controller->isSubmitting())) leave();
+}
+
+void ExamScreenController::leave()
+{
+    if (m_leaving) return;
+    const QString home = homeLocation();
+    if (!m_controller) {
+        goHome(home);
+        return;
+    }
+    m_leaving = true;
+    connect(m_controller, &ExamController::exitSaved, this, [this, home] { goHome(home); },
+            Qt::SingleShotConnection);
+    m_controller->saveAndExit();
+}
+
+void ExamScreenController::retry()
+{
+    if (m_controller) m_controller->load();
+}
+
+void ExamScreenController::goHome(const QString &location)
+{
+    m_context->router()->go(location);
+}
+
+void ExamScreenController::later(std::function<void()> fn)
+{
+    // After the current frame; dropped when the screen is gone by then.
+    QTimer::singleShot(0, this, std::move(fn));
+}
+
+void ExamScreenController::react()
+{
+    if (!m_controller || !m_controller->hasState()) return;
+    if (m_controller->isSubmitted()) {
+        if (m_reviewScheduled) return;
+        m_reviewScheduled = true;
+        const QString location = QStringLiteral("/review/") + m_controller->sessionId();
+        later([this, location] { m_context->router()->go(location); });
+        return;
+    }
+
+    const QString error = m_controller->submitError();
+    if (error != m_lastSubmitError) {
+        m_lastSubmitError = error;
+        if (!error.isEmpty()) {
+            later([this, error, controller = m_controller] {
+                m_context->notices()->showPersistent(error, QStringLiteral("Retry"), [controller] {
+                    if (controller) controller->submit();
+                });
+            });
+        }
+    }
+
+    if (!m_controller->isTimed()) return;
+    const int remaining = m_controller->remainingSeconds();
+    if (!m_fiveMinuteWarned && remaining > 60 && remaining <= 300) {
+        m_fiveMinuteWarned = true;
+        later([this] { m_context->notices()->show(fiveMinuteWarning); });
+    } else if (!m_oneMinuteWarned && remaining > 0 && remaining <= 60) {
+        m_oneMinuteWarned = true;
+        later([this] { m_context->notices()->show(oneMinuteWarning); });
+    }
+}
+
+} // namespace orvane

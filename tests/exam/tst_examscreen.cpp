@@ -1,0 +1,532 @@
+// The exam screen and its calculator in a real offscreen window over a real database file.
+
+#include "auth/screenharness.h"
+
+#include "features/exam/presentation/examscreencontroller.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+using namespace orvane;
+using orvane::test::Screen;
+
+namespace {
+
+template <class T> T wait(QFuture<T> future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000)) qFatal("a database job did not finish");
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// A four-question bank (correct options A, B, C, D; the first with a passage and a section,
+// every one with an explanation) and papers drawn from it.
+class ExamFixture {
+public:
+    explicit ExamFixture(QSize size = {1280, 800}) : m_size(size)
+    {
+        screen.sql("INSERT INTO question_banks (id, subject_id, exam_level_id, class_level, year, title, "
+                   "instructions, duration_minutes, source_file_name, question_count, imported_at) VALUES "
+                   "('b1', 'maths', 'junior_waec', 'JSS 3', 2024, 'T', 'Answer all questions.', 30, 'f.json', 4, 0)");
+        for (int i = 0; i < 4; ++i) {
+            const char correct = char('A' + i);
+            screen.sql(QStringLiteral(
+                           "INSERT INTO questions (id, bank_id, external_id, order_index, section, passage, "
+                           "question_text, options_json, correct_option, explanation) VALUES ('q%1', 'b1', 'x', %1, "
+                           "%2, %3, 'Question text %1', '{\"A\":\"alpha\",\"B\":\"beta\",\"C\":\"gamma\",\"D\":\"delta\"}', "
+                           "'%4', 'Because %4.')")
+                           .arg(i)
+                           .arg(i == 0 ? QStringLiteral("'Section A'") : QStringLiteral("NULL"),
+                                i == 0 ? QStringLiteral("'Read this passage.'") : QStringLiteral("NULL"))
+                           .arg(QChar::fromLatin1(correct))
+                           .toStdString());
+        }
+    }
+
+    QString createPaper(PracticeMode mode, ExamLook look = ExamLook::waec, int minutes = 30, bool feedback = false,
+                        std::optional<QString> studentId = {}, std::optional<QString> guestName = {})
+    {
+        ExamSessionRequest request;
+        request.bankIds = {"b1"};
+        request.examLevelId = "junior_waec";
+        request.subjectId = "maths";
+        request.subjectName = "Mathematics";
+        request.yearLabel = "2024";
+        request.mode = mode;
+        request.look = look;
+        request.durationMinutes = minutes;
+        request.instantFeedback = feedback;
+        request.studentId = studentId;
+        request.guestName = guestName;
+        return wait(screen.context()->practiceRepository().createExamSession(request));
+    }
+
+    bool open(const QString &sessionId)
+    {
+        if (!screen.open(QStringLiteral("/exam/") + sessionId)) return false;
+        screen.view()->resize(m_size);
+        return QTest::qWaitFor([&] { return examFocused() || screen.shown("examProblemPage"); }, 10000);
+    }
+    // The exam view is up and its focus node has the keys.
+    bool examFocused() const
+    {
+        QQuickItem *node = screen.item(QStringLiteral("ExamShortcutFocus"));
+        return node && node->isVisible() && node->hasActiveFocus();
+    }
+
+    ExamController *controller(const QString &sessionId) const
+    {
+        return screen.context()->examControllerProvider()->find(sessionId);
+    }
+
+    // One column of a stored row after the writes in flight have finished.
+    QVariant stored(const QString &query, const QString &arg)
+    {
+        wait(screen.context()->database().flush());
+        return wait(screen.context()->database().run([=](db::Connection &c) {
+            return c.scalar<QString>(query.toStdString(), arg).value_or(QStringLiteral("<null>"));
+        }));
+    }
+    QString answer(const QString &sessionId, int order, const char *column)
+    {
+        return stored(QStringLiteral("SELECT %1 FROM session_answers WHERE session_id = ? AND order_index = %2")
+                          .arg(QLatin1String(column))
+                          .arg(order),
+                      sessionId)
+            .toString();
+    }
+    QString session(const QString &sessionId, const char *column)
+    {
+        return stored(QStringLiteral("SELECT %1 FROM exam_sessions WHERE id = ?").arg(QLatin1String(column)), sessionId)
+            .toString();
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(screen.view(), key, modifiers);
+    }
+    void autoRepeat(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QGuiApplication::sendEvent(screen.view(), &press);
+    }
+    QColor color(const QString &name) const
+    {
+        QQuickItem *found = screen.item(name);
+        return found ? found->property("color").value<QColor>() : QColor();
+    }
+    // Whether the popup with this name has finished opening.
+    bool popupOpened(const QString &name) const
+    {
+        QObject *popup = screen.view()->rootObject()->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    }
+    QString badge() const { return screen.text("questionBadge"); }
+
+    Screen screen;
+
+private:
+    QSize m_size;
+};
+
+} // namespace
+
+class ExamScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem")));
+    }
+
+    void clockTextFormats_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << "00:00";
+        QTest::newRow("65 s") << 65 << "01:05";
+        QTest::newRow("just under an hour") << 3599 << "59:59";
+        QTest::newRow("one hour") << 3600 << "01:00:00";
+        QTest::newRow("hours") << 36061 << "10:01:01";
+    }
+    void clockTextFormats()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(ExamScreenController::formatSeconds(seconds), text);
+    }
+
+    void answeringMovingAndFlaggingByMouseAndKeys()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::jamb, 30, false, {}, QStringLiteral("Ada"));
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+
+        QCOMPARE(screen.text("lookBadgeText"), QStringLiteral("JAMB UTME CBT"));
+        QCOMPARE(exam.color("headerAccent"), QColor(0x60, 0xA5, 0xFA));
+        QCOMPARE(screen.text("headerTitle"), QStringLiteral("Mathematics (2024)"));
+        QCOMPARE(screen.text("headerSubtitle"), QStringLiteral("Orvane Practice Centre • Junior WAEC • Ada"));
+        QCOMPARE(screen.text("clockPill"), QStringLiteral("30:00"));
+        QCOMPARE(screen.text("instructionsText"), QStringLiteral("Answer all questions."));
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+        QCOMPARE(screen.text("sectionChip"), QStringLiteral("Section A"));
+        QCOMPARE(screen.text("passageText"), QStringLiteral("Read this passage."));
+        QCOMPARE(screen.text("questionText"), QStringLiteral("Question text 0"));
+        QVERIFY(!screen.enabled("previousButton"));
+        QVERIFY(exam.examFocused());
+        screen.grab(QStringLiteral("exam_jamb"));
+
+        // A click answers and gives the keys back to the exam.
+        screen.click(QStringLiteral("option_B"));
+        QCOMPARE(exam.color("option_B"), QColor(0xE8, 0xF0, 0xFE)); // the JAMB tint
+        QCOMPARE(exam.answer(id, 0, "selected_option"), QStringLiteral("B"));
+        QVERIFY(exam.examFocused());
+        screen.click(QStringLiteral("hideInstructionsButton"));
+        QVERIFY(!screen.shown("instructionsBanner"));
+
+        // The keyboard map.
+        exam.key(Qt::Key_N);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+        QVERIFY(!screen.shown("passageBox"));
+        exam.key(Qt::Key_Right);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 3 of 4"));
+        exam.key(Qt::Key_Left);
+        exam.key(Qt::Key_P);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+        exam.key(Qt::Key_N);
+        exam.key(Qt::Key_D);
+        exam.key(Qt::Key_E); // no option E: nothing
+        QCOMPARE(exam.answer(id, 1, "selected_option"), QStringLiteral("D"));
+        exam.key(Qt::Key_F);
+        QCOMPARE(screen.text("footerFlagButton"), QStringLiteral("Unflag (F)"));
+        QCOMPARE(screen.text("cardFlagButton"), QStringLiteral("Flagged"));
+        QCOMPARE(exam.answer(id, 1, "is_flagged"), QStringLiteral("1"));
+        screen.click(QStringLiteral("cardFlagButton"));
+        QCOMPARE(screen.text("footerFlagButton"), QStringLiteral("Flag (F)"));
+        QCOMPARE(exam.answer(id, 1, "is_flagged"), QStringLiteral("0"));
+        exam.key(Qt::Key_F);
+
+        // Held modifiers and auto-repeat do nothing.
+        exam.key(Qt::Key_N, Qt::ControlModifier);
+        exam.key(Qt::Key_N, Qt::AltModifier);
+        exam.autoRepeat(Qt::Key_N);
+        exam.key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+        QVERIFY(!screen.shown("submitDialog"));
+
+        // The navigator: colours by state, a click jumps there.
+        QCOMPARE(screen.text("paletteSummary"), QStringLiteral("Answered: 2/4 • Left: 2 • Flagged: 1"));
+        QCOMPARE(exam.color("paletteCell_1"), QColor(0x16, 0xA3, 0x4A)); // answered
+        QCOMPARE(exam.color("paletteCell_2"), QColor(0x1B, 0x4F, 0x9C)); // current wins over flagged
+        QCOMPARE(exam.color("paletteCell_3"), QColor(Qt::white));
+        screen.click(QStringLiteral("paletteCell_4"));
+        QCOMPARE(exam.badge(), QStringLiteral("Question 4 of 4"));
+        QCOMPARE(exam.color("paletteCell_2"), QColor(0x7E, 0x22, 0xCE)); // flagged
+        QCOMPARE(screen.text("nextButton"), QStringLiteral("Finish & Submit (S)"));
+        QCOMPARE(exam.session(id, "current_index"), QStringLiteral("3"));
+        QVERIFY(exam.examFocused());
+    }
+
+    void layoutFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("keyboardToggle");
+        QTest::addColumn<QString>("exitText");
+        QTest::addColumn<QString>("subtitle");
+        const QString full = QStringLiteral("Orvane Practice Centre • Junior WAEC • Guest Candidate");
+        QTest::newRow("1280") << 1280 << true << true << "Leave Exam" << full;
+        QTest::newRow("800") << 800 << false << true << "Leave Exam" << full;
+        QTest::newRow("700") << 700 << false << false << "Exit" << "Junior WAEC • Guest Candidate";
+    }
+    void layoutFollowsTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QFETCH(bool, keyboardToggle);
+        QFETCH(QString, exitText);
+        QFETCH(QString, subtitle);
+        ExamFixture exam({width, 800});
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        QTRY_COMPARE(screen.item("examScreen")->width(), qreal(width));
+
+        QCOMPARE(screen.text("headerSubtitle"), subtitle);
+        QCOMPARE(screen.text("exitButton"), exitText);
+        QCOMPARE(screen.shown("keyboardToggle"), keyboardToggle);
+        QCOMPARE(screen.shown("sidePalette"), wide);
+        QCOMPARE(screen.shown("footerFlagButton"), wide);
+        QCOMPARE(screen.shown("shortcutStrip"), wide);
+        QCOMPARE(screen.shown("paletteButton"), !wide);
+        QCOMPARE(screen.text("lookBadgeText"), QStringLiteral("WAEC / BECE CBT"));
+        screen.grab(QStringLiteral("exam_width_%1").arg(width));
+        if (wide) {
+            screen.click(QStringLiteral("keyboardToggle"));
+            QVERIFY(!screen.shown("shortcutStrip"));
+            return;
+        }
+        // The navigator as a sheet: it closes on a jump.
+        QCOMPARE(screen.text("paletteButton"), QStringLiteral("0/4"));
+        screen.click(QStringLiteral("paletteButton"));
+        QTRY_VERIFY(exam.popupOpened(QStringLiteral("paletteSheet")));
+        QTRY_VERIFY(screen.item("sheetCell_3")->x() > 0); // the grid has laid out its cells
+        screen.grab(QStringLiteral("exam_sheet_%1").arg(width));
+        screen.click(QStringLiteral("sheetCell_3"));
+        QTRY_VERIFY(!screen.shown("sheetCell_3"));
+        QCOMPARE(exam.badge(), QStringLiteral("Question 3 of 4"));
+        exam.key(Qt::Key_A); // the keys work again
+        QCOMPARE(screen.text("paletteButton"), QStringLiteral("1/4"));
+    }
+
+    void submitDialogThenTheReview()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        exam.key(Qt::Key_A);
+
+        // S twice opens one dialog; the exam keys rest while it is up; Escape returns.
+        exam.key(Qt::Key_S);
+        exam.key(Qt::Key_S);
+        QTRY_VERIFY(screen.shown("submitDialog"));
+        QCOMPARE(screen.text("submitAnsweredText"), QStringLiteral("Answered: 1 of 4"));
+        QCOMPARE(screen.text("submitLeftText"), QStringLiteral("You still have 3 unanswered question(s)."));
+        screen.grab(QStringLiteral("exam_submit_dialog"));
+        exam.key(Qt::Key_N);
+        exam.key(Qt::Key_Escape);
+        QTRY_VERIFY(!screen.shown("submitDialog"));
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+        QCOMPARE(exam.session(id, "status"), QStringLiteral("in_progress"));
+        exam.key(Qt::Key_N);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+
+        // R returns as well; the header button opens it again and Y submits.
+        screen.click(QStringLiteral("headerSubmitButton"));
+        QTRY_VERIFY(screen.shown("submitDialog"));
+        exam.key(Qt::Key_R);
+        QTRY_VERIFY(!screen.shown("submitDialog"));
+        screen.click(QStringLiteral("headerSubmitButton"));
+        QTRY_VERIFY(screen.shown("submitDialog"));
+        exam.key(Qt::Key_Y);
+        QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
+        QCOMPARE(exam.session(id, "status"), QStringLiteral("completed"));
+        QCOMPARE(exam.session(id, "answered_count"), QStringLiteral("1"));
+    }
+
+    void failedSubmissionOffersRetry()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        screen.sql("CREATE TRIGGER refuse BEFORE UPDATE OF status ON exam_sessions "
+                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        for (int i = 0; i < 3; ++i) exam.key(Qt::Key_N);
+        screen.click(QStringLiteral("nextButton")); // "Finish & Submit (S)"
+        QTRY_VERIFY(screen.shown("submitDialog"));
+        screen.click(QStringLiteral("submitConfirmButton"));
+        QTRY_COMPARE(screen.text("noticeText"), ExamController::submitFailedMessage);
+        QCOMPARE(screen.text("noticeAction"), QStringLiteral("Retry"));
+        QVERIFY(screen.context()->notices()->persistent());
+        QCOMPARE(screen.location(), QStringLiteral("/exam/") + id);
+        QCOMPARE(exam.session(id, "status"), QStringLiteral("in_progress"));
+
+        screen.sql("DROP TRIGGER refuse");
+        screen.click(QStringLiteral("noticeAction"));
+        QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
+        QCOMPARE(exam.session(id, "status"), QStringLiteral("completed"));
+    }
+
+    void leavingSavesProgress()
+    {
+        ExamFixture exam;
+        const QString timed = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(timed));
+        Screen &screen = exam.screen;
+
+        // A window that goes inactive saves the running clock.
+        ExamController *controller = exam.controller(timed);
+        QTRY_VERIFY(controller->elapsedSeconds() >= 1);
+        const int elapsed = controller->elapsedSeconds();
+        QVERIFY(elapsed < 5); // before the periodic save
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(exam.session(timed, "elapsed_seconds").toInt() >= elapsed);
+
+        exam.key(Qt::Key_N);
+        exam.key(Qt::Key_N);
+        screen.click(QStringLiteral("exitButton"));
+        QTRY_VERIFY(screen.shown("leaveDialog"));
+        QCOMPARE(screen.text("dialogTitle"), QStringLiteral("Leave Timed Exam?"));
+        QCOMPARE(screen.text("leaveText"),
+                 QStringLiteral("Your selected answers are saved, but the timed exam clock continues running in "
+                                "real time and auto-submits when time expires."));
+        screen.click(QStringLiteral("stayButton"));
+        QTRY_VERIFY(!screen.shown("leaveDialog"));
+        QCOMPARE(screen.location(), QStringLiteral("/exam/") + timed);
+        exam.key(Qt::Key_P); // focus is back on the exam
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+        screen.click(QStringLiteral("exitButton"));
+        QTRY_VERIFY(screen.shown("leaveDialog"));
+        screen.click(QStringLiteral("leaveConfirmButton"));
+        QTRY_COMPARE(screen.location(), QStringLiteral("/")); // a guest
+        QCOMPARE(exam.session(timed, "current_index"), QStringLiteral("1"));
+        QCOMPARE(exam.session(timed, "status"), QStringLiteral("in_progress"));
+        QTRY_VERIFY(!exam.controller(timed)); // released with the screen
+
+        // A signed-in student's study paper leaves without asking, to the dashboard.
+        screen.sql("INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at) "
+                   "VALUES ('s1', 'ada', 'Ada Obi', 'JSS 3', 'x', 0)");
+        screen.context()->currentStudent()->setValue(AuthUser{"s1", "ada", "Ada Obi", "JSS 3"});
+        const QString study = exam.createPaper(PracticeMode::untimedPractice, ExamLook::waec, 0, false, "s1");
+        screen.context()->router()->go(QStringLiteral("/exam/") + study);
+        QTRY_VERIFY(exam.examFocused());
+        QCOMPARE(screen.text("headerSubtitle"), QStringLiteral("Orvane Practice Centre • Junior WAEC • Ada Obi (JSS 3)"));
+        QCOMPARE(screen.text("exitButton"), QStringLiteral("Save & Exit"));
+        exam.key(Qt::Key_N);
+        screen.click(QStringLiteral("exitButton"));
+        QTRY_COMPARE(screen.location(), QStringLiteral("/student"));
+        QCOMPARE(exam.session(study, "current_index"), QStringLiteral("1"));
+    }
+
+    void timeWarningsThenAutomaticSubmission()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::waec, 10);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        const QColor translucent = exam.color("clockPill");
+
+        exam.screen.clock().advance(5min); // 300 s left: the notice, not yet amber
+        QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("05:00"));
+        QTRY_COMPARE(screen.text("noticeText"), ExamScreenController::fiveMinuteWarning);
+        QCOMPARE(exam.color("clockPill"), translucent);
+        exam.screen.clock().advance(1s);
+        QTRY_COMPARE(exam.color("clockPill"), QColor(0xD9, 0x77, 0x06));
+
+        exam.screen.clock().advance(240s); // 59 s left
+        QTRY_COMPARE(screen.text("noticeText"), ExamScreenController::oneMinuteWarning);
+        QCOMPARE(exam.color("clockPill"), QColor(0xB9, 0x1C, 0x1C));
+
+        exam.screen.clock().advance(60s);
+        QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
+        QCOMPARE(exam.session(id, "status"), QStringLiteral("completed"));
+        QCOMPARE(exam.session(id, "remaining_seconds"), QStringLiteral("0"));
+    }
+
+    void lastMinuteOnOpeningGetsOnlyTheOneMinuteWarning()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::waec, 1);
+        exam.screen.clock().advance(10s);
+        QStringList shown;
+        Notices *notices = exam.screen.context()->notices();
+        const auto connection = connect(notices, &Notices::changed, this, [&] {
+            if (notices->visible()) shown.append(notices->text());
+        });
+        QVERIFY(exam.open(id));
+        QTRY_COMPARE(shown, QStringList{ExamScreenController::oneMinuteWarning});
+        QCOMPARE(exam.screen.text("clockPill"), QStringLiteral("00:50"));
+        disconnect(connection);
+    }
+
+    void studyModeRevealsTheResult()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::untimedPractice, ExamLook::waec, 0, true);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        QVERIFY(screen.text("clockPill").startsWith(QStringLiteral("Study 00:0")));
+        QVERIFY(!screen.shown("checkAnswerButton"));
+
+        exam.key(Qt::Key_C);
+        screen.click(QStringLiteral("checkAnswerButton"));
+        QTRY_VERIFY(screen.shown("feedbackBox"));
+        QCOMPARE(screen.text("feedbackText"), QStringLiteral("Not quite — the correct option is A."));
+        screen.grab(QStringLiteral("exam_study_feedback"));
+        QCOMPARE(screen.text("explanationText"), QStringLiteral("Because A."));
+        const QColor amber = exam.color("feedbackBox");
+        QCOMPARE(exam.color("option_A"), QColor(0xDC, 0xFC, 0xE7));
+        QCOMPARE(exam.color("option_C"), QColor(0xFE, 0xE2, 0xE2));
+        QCOMPARE(exam.answer(id, 0, "is_correct"), QStringLiteral("0"));
+
+        // A new choice hides the result until it is checked again.
+        screen.click(QStringLiteral("option_A"));
+        QVERIFY(!screen.shown("feedbackBox"));
+        QVERIFY(screen.shown("checkAnswerButton"));
+        screen.click(QStringLiteral("checkAnswerButton"));
+        QTRY_COMPARE(screen.text("feedbackText"), QStringLiteral("Correct! Option A is right."));
+        QCOMPARE(exam.color("feedbackBox"), QColor(0xDC, 0xFC, 0xE7));
+        QVERIFY(amber != exam.color("feedbackBox"));
+        QCOMPARE(exam.answer(id, 0, "is_checked"), QStringLiteral("1"));
+        QCOMPARE(exam.answer(id, 0, "is_correct"), QStringLiteral("1"));
+        QVERIFY(exam.examFocused());
+    }
+
+    void missingAndCompletedPapers()
+    {
+        ExamFixture exam;
+        QVERIFY(exam.open(QStringLiteral("no-such-session")));
+        Screen &screen = exam.screen;
+        QCOMPARE(screen.text("examProblemText"), QStringLiteral("Exam session not found or empty."));
+        QVERIFY(!screen.shown("retryButton"));
+        screen.click(QStringLiteral("returnHomeButton"));
+        QTRY_COMPARE(screen.location(), QStringLiteral("/"));
+
+        // A completed paper moves straight on to its review.
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        wait(screen.context()->examRepository().submitSession(0, 10, 1790, id));
+        screen.context()->router()->go(QStringLiteral("/exam/") + id);
+        QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
+    }
+
+    void calculatorKeysAndErrors()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        const auto press = [&](const QStringList &keys) {
+            for (const QString &k : keys) screen.click(QStringLiteral("calcKey_") + k);
+        };
+
+        screen.click(QStringLiteral("calculatorButton"));
+        QTRY_VERIFY(screen.shown("calculatorDialog"));
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("0"));
+        press({"2", "+", "3", "×", "4", "="});
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("20"));
+        QCOMPARE(screen.text("calculatorHistory"), QStringLiteral("5 × 4 ="));
+        screen.grab(QStringLiteral("exam_calculator"));
+        press({"C", "7", "÷", "0", "="});
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("Error"));
+        QCOMPARE(screen.text("calculatorHistory"), QStringLiteral("7 ÷"));
+        press({"9", "√"});
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("3"));
+        press({"±", "√"});
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("Error"));
+        QCOMPARE(screen.text("calculatorHistory"), QString());
+        exam.key(Qt::Key_N); // the exam keys rest while it is open
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+
+        // Closing gives the keys back; the next opening starts afresh.
+        press({"8"});
+        screen.click(QStringLiteral("calculatorCloseButton"));
+        QTRY_VERIFY(!screen.shown("calculatorDialog"));
+        exam.key(Qt::Key_N);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+        screen.click(QStringLiteral("calculatorButton"));
+        QTRY_VERIFY(screen.shown("calculatorDialog"));
+        QCOMPARE(screen.text("calculatorDisplay"), QStringLiteral("0"));
+        QCOMPARE(screen.text("calculatorHistory"), QString());
+    }
+};
+
+QTEST_MAIN(ExamScreenTest)
+#include "tst_examscreen.moc"
