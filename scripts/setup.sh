@@ -11,6 +11,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
+  qml6-module-qt-labs-folderlistmodel
   qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -17,7 +17,7 @@ Item {
         "StudentDashboardScreen": { "component": placeholderScreen, "title": "Student Dashboard" },
         "PracticeSetupScreen": { "component": placeholderScreen, "title": "Practice Setup" },
         "ExamScreen": { "component": examScreen },
-        "ReviewScreen": { "component": placeholderScreen, "title": "Review" },
+        "ReviewScreen": { "component": reviewScreen },
         "AdminGateScreen": { "component": adminGateScreen },
         "AdminDashboardScreen": { "component": placeholderScreen, "title": "Admin Console" },
         "NotFound": { "component": notFoundScreen }
@@ -64,6 +64,7 @@ Item {
     Component { id: homeScreen; HomeScreen {} }
     Component { id: authScreen; AuthScreen {} }
     Component { id: adminGateScreen; AdminGateScreen {} }
+    Component { id: reviewScreen; ReviewScreen {} }
     Component { id: examScreen; ExamScreen {} }
     Component { id: placeholderScreen; PlaceholderScreen {} }
     Component { id: notFoundScreen; NotFoundScreen {} }

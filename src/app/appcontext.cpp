@@ -107,4 +107,10 @@ db::LiveQuery<QList<SessionResultRow>> *AppContext::completedResultsStreamProvid
     return m_completedResults;
 }
 
+db::LiveQuery<QList<db::StudentUser>> *AppContext::allStudentsStreamProvider()
+{
+    if (!m_allStudents) m_allStudents = m_adminRepository.watchAllStudents(this);
+    return m_allStudents;
+}
+
 } // namespace orvane

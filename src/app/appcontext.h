@@ -77,6 +77,8 @@ public:
     db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider();
     // Completed papers for the results tab, newest first; created on first use.
     db::LiveQuery<QList<SessionResultRow>> *completedResultsStreamProvider();
+    // Every student account by display name; created on first use.
+    db::LiveQuery<QList<db::StudentUser>> *allStudentsStreamProvider();
     // Review reports keyed by session id.
     [[nodiscard]] ReviewReportProvider &reviewReportProvider() { return m_reviewReports; }
 
@@ -103,6 +105,7 @@ private:
     db::LiveQuery<QList<db::Subject>> *m_allSubjects = nullptr;
     db::LiveQuery<QList<db::ExamLevel>> *m_examLevels = nullptr;
     db::LiveQuery<QList<SessionResultRow>> *m_completedResults = nullptr;
+    db::LiveQuery<QList<db::StudentUser>> *m_allStudents = nullptr;
     ReviewReportProvider m_reviewReports{m_examRepository};
 };
 

@@ -292,6 +292,64 @@ const QHash<QString, Drawing> &drawings()
              d.polygon({{14, 2}, {4, 2}, {4, 22}, {20, 22}, {20, 8}});
              d.polyline({{14, 2}, {14, 8}, {20, 8}});
          }},
+        {QStringLiteral("pdf"),
+         [](const Pen &d) {
+             d.polyline({{20, 11}, {20, 8}, {14, 2}, {4, 2}, {4, 22}, {20, 22}, {20, 19}});
+             d.polyline({{14, 2}, {14, 8}, {20, 8}});
+             d.roundRect(8, 12, 15, 6, 1.5);
+             d.line(11, 14, 11, 16.5);
+         }},
+        {QStringLiteral("replay"),
+         [](const Pen &d) {
+             QPainterPath loop;
+             arc(loop, 12, 13, 8, 100, 300);
+             d.path(loop);
+             d.polyline({{11, 1.5}, {7.5, 5}, {11, 8.5}});
+         }},
+        {QStringLiteral("check-circle"),
+         [](const Pen &d) {
+             d.circle(12, 12, 10);
+             d.polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
+         }},
+        {QStringLiteral("cancel"),
+         [](const Pen &d) {
+             d.circle(12, 12, 10);
+             d.line(8.5, 8.5, 15.5, 15.5);
+             d.line(15.5, 8.5, 8.5, 15.5);
+         }},
+        {QStringLiteral("error"),
+         [](const Pen &d) {
+             d.circle(12, 12, 10);
+             d.line(12, 7, 12, 13);
+             d.dot(12, 16.5);
+         }},
+        {QStringLiteral("lightbulb"),
+         [](const Pen &d) {
+             QPainterPath bulb;
+             bulb.moveTo(9, 17);
+             bulb.lineTo(9, 14.5);
+             bulb.cubicTo(6.5, 13, 5, 11, 5, 8.5);
+             bulb.cubicTo(5, 4.5, 8, 2, 12, 2);
+             bulb.cubicTo(16, 2, 19, 4.5, 19, 8.5);
+             bulb.cubicTo(19, 11, 17.5, 13, 15, 14.5);
+             bulb.lineTo(15, 17);
+             bulb.closeSubpath();
+             d.path(bulb);
+             d.line(9.5, 20, 14.5, 20);
+             d.line(10.5, 22.5, 13.5, 22.5);
+         }},
+        {QStringLiteral("lock-clock"),
+         [](const Pen &d) {
+             d.roundRect(2, 10, 12, 9, 2);
+             QPainterPath shackle;
+             shackle.moveTo(5, 10);
+             shackle.lineTo(5, 7);
+             shackle.arcTo(QRectF(5, 3, 6, 6), 180, -180);
+             shackle.lineTo(11, 10);
+             d.path(shackle);
+             d.circle(17.5, 16.5, 5);
+             d.polyline({{17.5, 14}, {17.5, 16.5}, {19.5, 17.5}});
+         }},
     };
     return table;
 }

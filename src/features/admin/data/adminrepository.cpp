@@ -295,6 +295,12 @@ db::LiveQuery<QList<db::Subject>> *AdminRepository::watchSubjects(QObject *paren
         [](db::Connection &c) { return db::tables::subjects.select(c, "ORDER BY is_core DESC, name ASC"); }, parent);
 }
 
+db::LiveQuery<QList<db::StudentUser>> *AdminRepository::watchAllStudents(QObject *parent)
+{
+    return m_database.watch<QList<db::StudentUser>>(
+        [](db::Connection &c) { return db::tables::studentUsers.select(c, "ORDER BY display_name ASC"); }, parent);
+}
+
 db::LiveQuery<QList<db::ExamLevel>> *AdminRepository::watchExamLevels(QObject *parent)
 {
     return m_database.watch<QList<db::ExamLevel>>(

@@ -78,6 +78,9 @@ public:
     db::LiveQuery<QList<db::Subject>> *watchSubjects(QObject *parent = nullptr);
     db::LiveQuery<QList<db::ExamLevel>> *watchExamLevels(QObject *parent = nullptr);
 
+    // Every student account, by display name.
+    db::LiveQuery<QList<db::StudentUser>> *watchAllStudents(QObject *parent = nullptr);
+
     // Completed papers with their student (or guest values) and level, newest completion
     // first, then newest update (adminrepositoryresults.cpp).
     db::LiveQuery<QList<SessionResultRow>> *watchCompletedResults(QObject *parent = nullptr);

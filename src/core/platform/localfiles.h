@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// Local file reads and writes off the interface thread. A write replaces any file at the
+// path only once every byte is on disk, so a failed export never leaves half a document;
+// a failure is the future's exception (UserError) with a sentence naming the path.
+
+// The file's bytes, or nothing when no file exists there.
+QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path);
+QFuture<bool> writeLocalFileBytes(const QString &path, const QByteArray &bytes);
+// The text as UTF-8 without a byte-order mark.
+QFuture<bool> writeLocalFileString(const QString &path, const QString &text);
+
+} // namespace orvane

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvane
+
+// One reviewed question: outcome, passage, text, the options with the correct and the
+// wrongly chosen one marked, and the explanation.
+AppCard {
+    id: questionCard
+    objectName: "questionCard"
+    property var card
+
+    readonly property var outcomeColors: ({
+        "Correct": ["#15803D", "#DCFCE7"],
+        "Incorrect": ["#B91C1C", "#FEE2E2"],
+        "Skipped": ["#B45309", "#FEF3C7"]
+    })
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spaceM
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spaceS
+            ReviewText {
+                objectName: "questionNumber"
+                text: "Question " + questionCard.card.number
+                font.weight: Font.Bold
+                wrapMode: Text.NoWrap
+            }
+            Pill {
+                visible: questionCard.card.topic !== ""
+                text: questionCard.card.topic
+            }
+            Item { Layout.fillWidth: true }
+            Pill {
+                objectName: "outcomePill"
+                text: questionCard.card.outcome
+                textColor: questionCard.outcomeColors[questionCard.card.outcome][0]
+                color: questionCard.outcomeColors[questionCard.card.outcome][1]
+            }
+        }
+
+        Rectangle {
+            visible: questionCard.card.passage !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: passageText.implicitHeight + 2 * Theme.spaceM
+            radius: 8
+            color: Theme.background
+            ReviewText {
+                id: passageText
+                anchors.fill: parent
+                anchors.margins: Theme.spaceM
+                text: questionCard.card.passage
+                color: Theme.textSecondary
+            }
+        }
+
+        ReviewText {
+            objectName: "questionText"
+            Layout.fillWidth: true
+            text: questionCard.card.text
+            font.pixelSize: Theme.fontSubtitle
+        }
+
+        Repeater {
+            model: questionCard.card.options
+            Rectangle {
+                objectName: "optionRow_" + modelData.mark
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(42, optionText.implicitHeight + 2 * Theme.spaceS)
+                radius: 8
+                color: modelData.mark === "correct" ? "#DCFCE7" : modelData.mark === "wrong" ? "#FEE2E2" : "white"
+                border.width: 1
+                border.color: modelData.mark === "correct" ? "#15803D" : modelData.mark === "wrong" ? "#B91C1C" : "#E2E8F0"
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spaceM
+                    anchors.rightMargin: Theme.spaceM
+                    spacing: Theme.spaceS
+                    ReviewText {
+                        id: optionText
+                        Layout.fillWidth: true
+                        text: modelData.label
+                        color: modelData.mark === "correct" ? "#15803D" : modelData.mark === "wrong" ? "#B91C1C" : Theme.text
+                    }
+                    IconItem {
+                        visible: modelData.mark !== "plain"
+                        Layout.preferredWidth: Theme.iconMedium
+                        Layout.preferredHeight: Theme.iconMedium
+                        name: modelData.mark === "correct" ? "check-circle" : "cancel"
+                        color: modelData.mark === "correct" ? "#15803D" : "#B91C1C"
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "explanationBox"
+            visible: questionCard.card.explanation !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: explanationColumn.implicitHeight + 2 * Theme.spaceM
+            radius: 8
+            color: Theme.blueContainer
+            ColumnLayout {
+                id: explanationColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spaceM
+                spacing: Theme.spaceXs
+                RowLayout {
+                    spacing: Theme.spaceXs
+                    IconItem {
+                        Layout.preferredWidth: Theme.iconSmall
+                        Layout.preferredHeight: Theme.iconSmall
+                        name: "lightbulb"
+                        color: Theme.blue
+                    }
+                    ReviewText {
+                        text: "Explanation"
+                        color: Theme.blue
+                        font.weight: Font.DemiBold
+                    }
+                }
+                ReviewText {
+                    objectName: "explanationText"
+                    Layout.fillWidth: true
+                    text: questionCard.card.explanation
+                }
+            }
+        }
+    }
+}

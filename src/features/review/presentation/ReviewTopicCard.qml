@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvane
+
+// One bar per topic, weakest first; the bar's colour carries the band.
+AppCard {
+    id: card
+    objectName: "topicCard"
+    property var topics: []
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spaceM
+        ReviewText {
+            Layout.fillWidth: true
+            text: "Performance by Topic (Weakest Topics First)"
+            font.pixelSize: Theme.fontSubtitle
+            font.weight: Font.DemiBold
+        }
+        Repeater {
+            model: card.topics
+            RowLayout {
+                objectName: "topicRow" + index
+                Layout.fillWidth: true
+                spacing: Theme.spaceM
+                ReviewText {
+                    Layout.preferredWidth: 220
+                    text: modelData.label
+                    elide: Text.ElideRight
+                    wrapMode: Text.NoWrap
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 10
+                    radius: 5
+                    color: Theme.divider
+                    Rectangle {
+                        width: parent.width * modelData.fraction
+                        height: parent.height
+                        radius: 5
+                        color: modelData.color
+                    }
+                }
+                ReviewText {
+                    objectName: "topicFigures"
+                    Layout.preferredWidth: 110
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.NoWrap
+                    text: modelData.figures
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,358 @@
+#include "reviewscreencontroller.h"
+
+#include "app/appcontext.h"
+#include "core/constants/nigeriangrading.h"
+#include "core/database/usererror.h"
+#include "core/export/resultexporter.h"
+#include "core/export/resultformat.h"
+#include "core/platform/localfiles.h"
+#include "features/practice/data/sessionstatus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+const QColor bandGreen(0xFF15803D);
+const QColor bandAmber(0xFFD97706);
+const QColor bandRed(0xFFB91C1C);
+
+bool passes(ReviewScreenController::ReviewFilter filter, const ExamQuestionItem &item)
+{
+    using F = ReviewScreenController::ReviewFilter;
+    switch (filter) {
+    case F::All: return true;
+    case F::Incorrect: return answerOutcome(item) == AnswerOutcome::Incorrect;
+    case F::Correct: return answerOutcome(item) == AnswerOutcome::Correct;
+    case F::Skipped: return answerOutcome(item) == AnswerOutcome::Skipped;
+    case F::Flagged: return item.answer.isFlagged;
+    }
+    return false;
+}
+
+} // namespace
+
+ReviewScreenController::ReviewScreenController(QObject *parent) : ReviewScreenController(AppContext::instance(), parent)
+{
+}
+
+ReviewScreenController::ReviewScreenController(AppContext *context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ReviewScreenController::changed);
+    // Kept loaded so the slip can name the owner of a paper when nobody is signed in.
+    m_context->allStudentsStreamProvider();
+}
+
+void ReviewScreenController::setSessionId(const QString &id)
+{
+    if (id == m_sessionId) return;
+    m_sessionId = id;
+    load();
+}
+
+void ReviewScreenController::load()
+{
+    const int generation = ++m_loadGeneration;
+    m_state = State::Loading;
+    m_report.reset();
+    emit changed();
+    emit contentChanged();
+    m_context->reviewReportProvider().report(m_sessionId).then(
+        QCoreApplication::instance(),
+        [self = QPointer(this), generation](QFuture<std::optional<ReviewReport>> answer) {
+            if (self && generation == self->m_loadGeneration) self->loaded(answer);
+        });
+}
+
+void ReviewScreenController::loaded(QFuture<std::optional<ReviewReport>> answer)
+{
+    try {
+        m_report = answer.result();
+        if (!m_report)
+            m_state = State::NotFound;
+        else if (m_report->bundle.session.status == sessionstatus::completed)
+            m_state = State::Completed;
+        else
+            m_state = State::InProgress;
+    } catch (...) {
+        m_report.reset();
+        m_state = State::Failed;
+    }
+    if (m_state == State::InProgress && !m_redirectScheduled) {
+        // Answers stay hidden until submission: send the student back to the paper once.
+        m_redirectScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            if (isShown()) returnToExam();
+        });
+    }
+    emit changed();
+    emit contentChanged();
+}
+
+bool ReviewScreenController::isShown() const
+{
+    return m_context->router()->location() == QStringLiteral("/review/") + m_sessionId;
+}
+
+bool ReviewScreenController::studentSignedIn() const
+{
+    return m_context->currentStudent()->signedIn();
+}
+
+QString ReviewScreenController::headline() const
+{
+    if (!report()) return {};
+    const db::ExamSession &s = report()->bundle.session;
+    return QStringLiteral("%1 \u2022 %2 (%3)").arg(report()->bundle.examTitle, s.subjectName, s.yearLabel);
+}
+
+QString ReviewScreenController::scoreLine() const
+{
+    if (!report()) return {};
+    const db::ExamSession &s = report()->bundle.session;
+    return QStringLiteral("Score: %1 / %2  (%3%)")
+        .arg(s.correctCount)
+        .arg(s.totalQuestions)
+        .arg(resultformat::decimal(NigerianGrading::percentage(s.correctCount, s.totalQuestions), 1));
+}
+
+QStringList ReviewScreenController::countLabels() const
+{
+    if (!report()) return {};
+    const ReviewReport &r = *report();
+    return {QStringLiteral("Correct: %1").arg(r.bundle.session.correctCount),
+            QStringLiteral("Wrong: %1").arg(r.incorrectCount), QStringLiteral("Skipped: %1").arg(r.skippedCount),
+            QStringLiteral("Time: %1").arg(formatTimeUsed(r.bundle.session.elapsedSeconds))};
+}
+
+namespace {
+NigerianGrade gradeOf(const db::ExamSession &s)
+{
+    return NigerianGrading::gradeForPercentage(NigerianGrading::percentage(s.correctCount, s.totalQuestions));
+}
+} // namespace
+
+QString ReviewScreenController::gradeCode() const
+{
+    return report() ? gradeOf(report()->bundle.session).code : QString();
+}
+
+QString ReviewScreenController::gradeRemark() const
+{
+    if (!report()) return {};
+    const db::ExamSession &s = report()->bundle.session;
+    const NigerianGrade grade = gradeOf(s);
+    return s.examLevelId == QLatin1String("junior_waec") ? grade.beceRemark : grade.remark;
+}
+
+QColor ReviewScreenController::gradeColor() const
+{
+    return report() ? gradeOf(report()->bundle.session).color : QColor();
+}
+
+QColor ReviewScreenController::gradeBackground() const
+{
+    return report() ? gradeOf(report()->bundle.session).backgroundColor : QColor();
+}
+
+QVariantList ReviewScreenController::topics() const
+{
+    QVariantList rows;
+    if (!report()) return rows;
+    for (const TopicPerformance &t : report()->topics) {
+        const double percent = t.accuracyPercent();
+        const QColor band = percent >= 70 ? bandGreen : percent >= 50 ? bandAmber : bandRed;
+        rows.append(QVariantMap{
+            {QStringLiteral("label"), t.topic},
+            {QStringLiteral("fraction"), t.total == 0 ? 0.0 : double(t.correct) / t.total},
+            {QStringLiteral("figures"),
+             QStringLiteral("%1/%2 (%3%)").arg(t.correct).arg(t.total).arg(resultformat::decimal(percent, 0))},
+            {QStringLiteral("color"), band},
+        });
+    }
+    return rows;
+}
+
+QStringList ReviewScreenController::filterLabels() const
+{
+    const ReviewReport *r = report();
+    const auto n = [r](auto pick) { return r ? pick(*r) : 0; };
+    return {QStringLiteral("All (%1)").arg(n([](const ReviewReport &x) { return int(x.bundle.items.size()); })),
+            QStringLiteral("Incorrect (%1)").arg(n([](const ReviewReport &x) { return x.incorrectCount; })),
+            QStringLiteral("Correct (%1)").arg(n([](const ReviewReport &x) { return x.bundle.session.correctCount; })),
+            QStringLiteral("Skipped (%1)").arg(n([](const ReviewReport &x) { return x.skippedCount; })),
+            QStringLiteral("Flagged (%1)").arg(n([](const ReviewReport &x) { return x.flaggedCount; }))};
+}
+
+void ReviewScreenController::setFilter(ReviewFilter filter)
+{
+    if (filter == m_filter) return;
+    m_filter = filter;
+    emit contentChanged();
+}
+
+QVariantList ReviewScreenController::questions() const
+{
+    QVariantList cards;
+    if (!report() || m_state != State::Completed) return cards;
+    for (const ExamQuestionItem &item : report()->bundle.items) {
+        if (!passes(m_filter, item)) continue;
+        const AnswerOutcome outcome = answerOutcome(item);
+        QVariantList options;
+        for (const auto &[letter, text] : item.options) {
+            QString mark = QStringLiteral("plain");
+            if (letter == item.question.correctOption)
+                mark = QStringLiteral("correct");
+            else if (item.answer.selectedOption == letter)
+                mark = QStringLiteral("wrong");
+            options.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("%1. %2").arg(letter, text)},
+                                       {QStringLiteral("mark"), mark}});
+        }
+        const QString explanation = item.question.explanation.value_or(QString());
+        cards.append(QVariantMap{
+            {QStringLiteral("number"), item.answer.orderIndex + 1},
+            {QStringLiteral("topic"), item.question.topic.value_or(QString())},
+            {QStringLiteral("outcome"), outcome == AnswerOutcome::Correct     ? QStringLiteral("Correct")
+                                        : outcome == AnswerOutcome::Incorrect ? QStringLiteral("Incorrect")
+                                                                              : QStringLiteral("Skipped")},
+            {QStringLiteral("passage"), item.question.passage.value_or(QString())},
+            {QStringLiteral("text"), item.question.questionText},
+            {QStringLiteral("options"), options},
+            {QStringLiteral("explanation"), explanation.trimmed().isEmpty() ? QString() : explanation},
+        });
+    }
+    return cards;
+}
+
+QString ReviewScreenController::slipFileName(const QString &subjectName, const QString &yearLabel)
+{
+    static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
+    return QStringLiteral("result_slip_%1_%2.pdf").arg(subjectName.toLower().replace(others, QStringLiteral("_")), yearLabel);
+}
+
+QUrl ReviewScreenController::documentsFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void ReviewScreenController::retry()
+{
+    m_context->reviewReportProvider().invalidate(m_sessionId);
+    load();
+}
+
+void ReviewScreenController::goHome()
+{
+    m_context->router()->go(studentSignedIn() ? QStringLiteral("/student") : QStringLiteral("/"));
+}
+
+void ReviewScreenController::practiceAgain()
+{
+    m_context->router()->go(QStringLiteral("/practice/setup"));
+}
+
+void ReviewScreenController::returnHome()
+{
+    m_context->router()->go(QStringLiteral("/"));
+}
+
+void ReviewScreenController::returnToExam()
+{
+    m_context->router()->go(QStringLiteral("/exam/") + m_sessionId);
+}
+
+void ReviewScreenController::exportSlip()
+{
+    if (m_exporting || !canExport()) return;
+    m_exporting = true;
+    emit changed();
+    try {
+        const SchoolBranding branding = m_context->settings()->schoolBrandingProvider();
+        std::optional<QString> name;
+        std::optional<QString> classLevel;
+        if (const auto &user = m_context->currentStudent()->value()) {
+            name = user->displayName;
+            classLevel = user->classLevel;
+        }
+        const db::ExamSession &session = m_report->bundle.session;
+        if ((!name || name->isEmpty()) && session.studentId) {
+            const auto &students = m_context->allStudentsStreamProvider()->value();
+            for (const db::StudentUser &student : students.value_or(QList<db::StudentUser>())) {
+                if (student.id != *session.studentId) continue;
+                name = student.displayName;
+                classLevel = student.classLevel;
+                break;
+            }
+        }
+        const QString fileName = slipFileName(session.subjectName, session.yearLabel);
+        ResultExporter::buildStudentResultSlipPdf(branding, classLevel, name, *m_report)
+            .then(QCoreApplication::instance(), [self = QPointer(this), fileName](QFuture<QByteArray> built) {
+                if (!self) return;
+                try {
+                    self->m_slip = built.result();
+                } catch (...) {
+                    self->exportFailed(errorMessage(std::current_exception()));
+                    return;
+                }
+                self->m_awaitingPath = true;
+                emit self->saveDialogRequested(QStringLiteral("Save Candidate PDF Result Slip"), fileName);
+            });
+    } catch (...) {
+        exportFailed(errorMessage(std::current_exception()));
+    }
+}
+
+void ReviewScreenController::saveSlipTo(const QUrl &file)
+{
+    if (!std::exchange(m_awaitingPath, false)) return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (path.isEmpty()) {
+        cancelSave();
+        return;
+    }
+    writeLocalFileBytes(path, std::exchange(m_slip, {}))
+        .then(QCoreApplication::instance(), [self = QPointer(this), path](QFuture<bool> written) {
+            if (!self) return;
+            try {
+                written.waitForFinished();
+            } catch (...) {
+                self->exportFailed(errorMessage(std::current_exception()));
+                return;
+            }
+            if (self->isShown())
+                self->m_context->notices()->show(
+                    QStringLiteral("PDF Result Slip saved to %1").arg(QDir::toNativeSeparators(path)));
+            self->finishExport();
+        });
+}
+
+void ReviewScreenController::cancelSave()
+{
+    if (!std::exchange(m_awaitingPath, false)) return;
+    m_slip.clear();
+    finishExport();
+}
+
+void ReviewScreenController::exportFailed(const QString &error)
+{
+    m_slip.clear();
+    if (isShown()) m_context->notices()->show(QStringLiteral("Could not export PDF slip: %1").arg(error));
+    finishExport();
+}
+
+void ReviewScreenController::finishExport()
+{
+    m_exporting = false;
+    emit changed();
+}
+
+} // namespace orvane
