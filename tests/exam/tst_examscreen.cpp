@@ -327,11 +327,25 @@ private slots:
         const QString id = exam.createPaper(PracticeMode::timedExam);
         QVERIFY(exam.open(id));
         Screen &screen = exam.screen;
+        // An answer whose write fails stays chosen, with a warning.
+        screen.sql("CREATE TRIGGER refuse_answer BEFORE UPDATE OF selected_option ON session_answers "
+                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        exam.key(Qt::Key_A);
+        QTRY_VERIFY(screen.shown("saveWarningBanner"));
+        QCOMPARE(screen.text("saveWarningText"), ExamController::answerNotSavedMessage);
+        QCOMPARE(screen.text("paletteSummary"), QStringLiteral("Answered: 1/4 • Left: 3 • Flagged: 0"));
+        screen.sql("DROP TRIGGER refuse_answer");
+
         screen.sql("CREATE TRIGGER refuse BEFORE UPDATE OF status ON exam_sessions "
                    "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-        for (int i = 0; i < 3; ++i) exam.key(Qt::Key_N);
+        for (int i = 0; i < 3; ++i) {
+            exam.key(Qt::Key_N);
+            exam.key(Qt::Key_B);
+        }
         screen.click(QStringLiteral("nextButton")); // "Finish & Submit (S)"
         QTRY_VERIFY(screen.shown("submitDialog"));
+        QCOMPARE(screen.text("submitAnsweredText"), QStringLiteral("Answered: 4 of 4"));
+        QCOMPARE(screen.text("submitLeftText"), QStringLiteral("All questions have been answered."));
         screen.click(QStringLiteral("submitConfirmButton"));
         QTRY_COMPARE(screen.text("noticeText"), ExamController::submitFailedMessage);
         QCOMPARE(screen.text("noticeAction"), QStringLiteral("Retry"));
@@ -343,6 +357,27 @@ private slots:
         screen.click(QStringLiteral("noticeAction"));
         QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
         QCOMPARE(exam.session(id, "status"), QStringLiteral("completed"));
+        // The answer whose first write failed is part of the score.
+        QCOMPARE(exam.answer(id, 0, "selected_option"), QStringLiteral("A"));
+        QCOMPARE(exam.session(id, "correct_count"), QStringLiteral("2"));
+    }
+
+    void unreadablePaperOffersRetry()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        exam.screen.sql("UPDATE questions SET options_json = 'not json' WHERE id = 'q2'");
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        QCOMPARE(screen.text("examProblemText"), QStringLiteral("Could not open this CBT session."));
+        QVERIFY(screen.shown("retryButton"));
+
+        screen.sql("UPDATE questions SET options_json = '{\"A\":\"a\",\"B\":\"b\"}' WHERE id = 'q2'");
+        screen.click(QStringLiteral("retryButton"));
+        QTRY_VERIFY(exam.examFocused());
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+        exam.key(Qt::Key_B);
+        QCOMPARE(exam.answer(id, 0, "selected_option"), QStringLiteral("B"));
     }
 
     void leavingSavesProgress()
