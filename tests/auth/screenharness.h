@@ -43,6 +43,22 @@ public:
         return true;
     }
 
+    // Shows one QML item of the app (a console tab, say) on its own instead of the whole app.
+    bool show(const QByteArray &qml)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("shown.qml")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(qml) != qml.size()) return false;
+        file.close();
+        m_view = std::make_unique<QQuickView>();
+        m_entry.prepareEngine(*m_view->engine());
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1000, 900);
+        m_view->setSource(QUrl::fromLocalFile(file.fileName()));
+        if (m_view->status() != QQuickView::Ready) return false;
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get());
+    }
+
     [[nodiscard]] AppContext *context() const { return m_context.get(); }
     [[nodiscard]] FakeClock &clock() const { return *m_clock; }
     [[nodiscard]] QQuickView *view() const { return m_view.get(); }

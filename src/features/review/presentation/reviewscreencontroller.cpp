@@ -2,14 +2,11 @@
 
 #include "app/appcontext.h"
 #include "core/constants/nigeriangrading.h"
-#include "core/database/usererror.h"
 #include "core/export/resultexporter.h"
 #include "core/export/resultformat.h"
-#include "core/platform/localfiles.h"
 #include "features/practice/data/sessionstatus.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,8 +42,10 @@ ReviewScreenController::ReviewScreenController(QObject *parent) : ReviewScreenCo
 }
 
 ReviewScreenController::ReviewScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context), m_export(*context->notices(), [this] { return isShown(); })
 {
+    connect(&m_export, &ExportFlow::runningChanged, this, &ReviewScreenController::changed);
+    connect(&m_export, &ExportFlow::pathRequested, this, &ReviewScreenController::saveDialogRequested);
     connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ReviewScreenController::changed);
     // Kept loaded so the slip can name the owner of a paper when nobody is signed in.
     m_context->allStudentsStreamProvider();
@@ -272,87 +271,39 @@ void ReviewScreenController::returnToExam()
 
 void ReviewScreenController::exportSlip()
 {
-    if (m_exporting || !canExport()) return;
-    m_exporting = true;
-    emit changed();
-    try {
-        const SchoolBranding branding = m_context->settings()->schoolBrandingProvider();
-        std::optional<QString> name;
-        std::optional<QString> classLevel;
-        if (const auto &user = m_context->currentStudent()->value()) {
-            name = user->displayName;
-            classLevel = user->classLevel;
-        }
-        const db::ExamSession &session = m_report->bundle.session;
-        if ((!name || name->isEmpty()) && session.studentId) {
-            const auto &students = m_context->allStudentsStreamProvider()->value();
-            for (const db::StudentUser &student : students.value_or(QList<db::StudentUser>())) {
-                if (student.id != *session.studentId) continue;
-                name = student.displayName;
-                classLevel = student.classLevel;
-                break;
-            }
-        }
-        const QString fileName = slipFileName(session.subjectName, session.yearLabel);
-        ResultExporter::buildStudentResultSlipPdf(branding, classLevel, name, *m_report)
-            .then(QCoreApplication::instance(), [self = QPointer(this), fileName](QFuture<QByteArray> built) {
-                if (!self) return;
-                try {
-                    self->m_slip = built.result();
-                } catch (...) {
-                    self->exportFailed(errorMessage(std::current_exception()));
-                    return;
-                }
-                self->m_awaitingPath = true;
-                emit self->saveDialogRequested(QStringLiteral("Save Candidate PDF Result Slip"), fileName);
-            });
-    } catch (...) {
-        exportFailed(errorMessage(std::current_exception()));
+    if (m_export.running() || !canExport()) return;
+    const SchoolBranding branding = m_context->settings()->schoolBrandingProvider();
+    std::optional<QString> name;
+    std::optional<QString> classLevel;
+    if (const auto &user = m_context->currentStudent()->value()) {
+        name = user->displayName;
+        classLevel = user->classLevel;
     }
+    const db::ExamSession &session = m_report->bundle.session;
+    if ((!name || name->isEmpty()) && session.studentId) {
+        const auto &students = m_context->allStudentsStreamProvider()->value();
+        for (const db::StudentUser &student : students.value_or(QList<db::StudentUser>())) {
+            if (student.id != *session.studentId) continue;
+            name = student.displayName;
+            classLevel = student.classLevel;
+            break;
+        }
+    }
+    const ReviewReport report = *m_report;
+    m_export.start([=] { return ResultExporter::buildStudentResultSlipPdf(branding, classLevel, name, report); },
+                   {QStringLiteral("Save Candidate PDF Result Slip"), slipFileName(session.subjectName, session.yearLabel),
+                    [](const QString &path) { return QStringLiteral("PDF Result Slip saved to %1").arg(path); },
+                    QStringLiteral("Could not export PDF slip: %1")});
 }
 
 void ReviewScreenController::saveSlipTo(const QUrl &file)
 {
-    if (!std::exchange(m_awaitingPath, false)) return;
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    if (path.isEmpty()) {
-        cancelSave();
-        return;
-    }
-    writeLocalFileBytes(path, std::exchange(m_slip, {}))
-        .then(QCoreApplication::instance(), [self = QPointer(this), path](QFuture<bool> written) {
-            if (!self) return;
-            try {
-                written.waitForFinished();
-            } catch (...) {
-                self->exportFailed(errorMessage(std::current_exception()));
-                return;
-            }
-            if (self->isShown())
-                self->m_context->notices()->show(
-                    QStringLiteral("PDF Result Slip saved to %1").arg(QDir::toNativeSeparators(path)));
-            self->finishExport();
-        });
+    m_export.choose(file);
 }
 
 void ReviewScreenController::cancelSave()
 {
-    if (!std::exchange(m_awaitingPath, false)) return;
-    m_slip.clear();
-    finishExport();
-}
-
-void ReviewScreenController::exportFailed(const QString &error)
-{
-    m_slip.clear();
-    if (isShown()) m_context->notices()->show(QStringLiteral("Could not export PDF slip: %1").arg(error));
-    finishExport();
-}
-
-void ReviewScreenController::finishExport()
-{
-    m_exporting = false;
-    emit changed();
+    m_export.cancel();
 }
 
 } // namespace orvane

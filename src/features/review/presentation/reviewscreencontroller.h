@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/exportflow.h"
 #include "features/review/data/reviewreport.h"
 
 #include <QColor>
@@ -60,7 +61,7 @@ public:
     [[nodiscard]] State state() const { return m_state; }
     [[nodiscard]] bool studentSignedIn() const;
     [[nodiscard]] bool canExport() const { return m_state == State::Completed; }
-    [[nodiscard]] bool exporting() const { return m_exporting; }
+    [[nodiscard]] bool exporting() const { return m_export.running(); }
     [[nodiscard]] static QUrl documentsFolder();
     [[nodiscard]] QString headline() const;
     [[nodiscard]] QString scoreLine() const;
@@ -99,8 +100,6 @@ signals:
 private:
     void load();
     void loaded(QFuture<std::optional<ReviewReport>> answer);
-    void exportFailed(const QString &error);
-    void finishExport();
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] const ReviewReport *report() const { return m_report ? &*m_report : nullptr; }
 
@@ -110,9 +109,7 @@ private:
     std::optional<ReviewReport> m_report;
     ReviewFilter m_filter = ReviewFilter::All;
     bool m_redirectScheduled = false;
-    bool m_exporting = false;
-    bool m_awaitingPath = false; // the save dialog is open for the built slip
-    QByteArray m_slip;
+    ExportFlow m_export;
     int m_loadGeneration = 0;
 };
 

@@ -1,0 +1,85 @@
+#include "exportflow.h"
+
+#include "core/database/usererror.h"
+#include "localfiles.h"
+#include "notices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+
+namespace orvane {
+
+ExportFlow::ExportFlow(Notices &notices, std::function<bool()> shown, QObject *parent)
+    : QObject(parent), m_notices(notices), m_shown(std::move(shown))
+{
+}
+
+bool ExportFlow::start(const std::function<QFuture<QByteArray>()> &build, Texts texts)
+{
+    if (m_running) return false;
+    m_running = true;
+    m_texts = std::move(texts);
+    emit runningChanged();
+    try {
+        build().then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<QByteArray> built) {
+            if (!self) return;
+            try {
+                self->m_bytes = built.result();
+            } catch (...) {
+                self->fail(errorMessage(std::current_exception()));
+                return;
+            }
+            self->m_awaitingPath = true;
+            emit self->pathRequested(self->m_texts.dialogTitle, self->m_texts.fileName);
+        });
+    } catch (...) {
+        fail(errorMessage(std::current_exception()));
+    }
+    return true;
+}
+
+void ExportFlow::choose(const QUrl &file)
+{
+    if (!std::exchange(m_awaitingPath, false)) return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (path.isEmpty()) {
+        m_bytes.clear();
+        finish();
+        return;
+    }
+    writeLocalFileBytes(path, std::exchange(m_bytes, {}))
+        .then(QCoreApplication::instance(), [self = QPointer(this), path](QFuture<bool> written) {
+            if (!self) return;
+            try {
+                written.waitForFinished();
+            } catch (...) {
+                self->fail(errorMessage(std::current_exception()));
+                return;
+            }
+            if (self->m_shown()) self->m_notices.show(self->m_texts.saved(QDir::toNativeSeparators(path)));
+            self->finish();
+        });
+}
+
+void ExportFlow::cancel()
+{
+    if (!std::exchange(m_awaitingPath, false)) return;
+    m_bytes.clear();
+    finish();
+}
+
+void ExportFlow::fail(const QString &error)
+{
+    m_bytes.clear();
+    if (m_shown()) m_notices.show(m_texts.failure.arg(error));
+    finish();
+}
+
+void ExportFlow::finish()
+{
+    m_running = false;
+    emit runningChanged();
+}
+
+} // namespace orvane

@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Orvane
+
+// The console's class results: filters, headline figures, one card per completed paper,
+// and the CSV and PDF exports of the filtered list.
+Item {
+    id: tab
+    objectName: "resultsTab"
+
+    ResultsTabController {
+        id: results
+        onSaveDialogRequested: (title, fileName, extension) => {
+            saveDialog.title = title
+            saveDialog.nameFilters = [extension.toUpperCase() + " files (*." + extension + ")"]
+            saveDialog.defaultSuffix = extension
+            saveDialog.currentFolder = results.documentsFolder
+            saveDialog.selectedFile = results.documentsFolder + "/" + fileName
+            saveDialog.open()
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "resultsSaveDialog"
+        fileMode: FileDialog.SaveFile
+        onAccepted: results.saveTo(selectedFile)
+        onRejected: results.cancelSave()
+    }
+
+    BusyIndicator {
+        objectName: "resultsLoading"
+        anchors.centerIn: parent
+        visible: results.loading
+        running: visible
+    }
+
+    Text {
+        objectName: "resultsLoadError"
+        anchors.centerIn: parent
+        visible: results.loadFailed
+        text: "Could not load completed CBT results."
+        color: Theme.error
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSubtitle
+    }
+
+    // The heading, exports and filters stay in view while the cards scroll; typing in the
+    // search field keeps its focus when the list below is rebuilt.
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.topMargin: Theme.pagePadding
+        x: (parent.width - width) / 2
+        width: Math.min(1020, parent.width - 2 * Theme.pagePadding)
+        visible: !results.loading && !results.loadFailed
+        spacing: Theme.spaceM
+
+        RowLayout {
+            width: parent.width
+            spacing: Theme.spaceM
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spaceXs
+                Text {
+                    objectName: "resultsHeading"
+                    Layout.fillWidth: true
+                    text: results.heading
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontHeadline
+                    font.weight: Font.Bold
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Filter completed mock exams and export CSV spreadsheets or printable PDF sheets."
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+            AppButton {
+                objectName: "exportCsvButton"
+                kind: "outlined"
+                iconName: "download"
+                text: "Export CSV"
+                enabled: results.canExport
+                onClicked: results.exportCsv()
+            }
+            AppButton {
+                objectName: "exportPdfButton"
+                iconName: "pdf"
+                text: results.exporting ? "Exporting..." : "Export PDF Sheet"
+                enabled: results.canExport
+                onClicked: results.exportPdf()
+            }
+        }
+
+        AppCard {
+            width: parent.width
+            GridLayout {
+                anchors.fill: parent
+                columns: width >= 760 ? 4 : 2
+                columnSpacing: Theme.spaceM
+                rowSpacing: Theme.spaceM
+                AuthClassLevelBox {
+                    objectName: "levelFilter"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Exam Level"
+                    box.textRole: "text"
+                    box.valueRole: "value"
+                    model: results.levelChoices
+                    currentIndex: Math.max(0, box.indexOfValue(results.levelFilter))
+                    onActivated: index => results.levelFilter = box.valueAt(index)
+                }
+                AuthClassLevelBox {
+                    objectName: "classFilter"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Class"
+                    box.textRole: "text"
+                    box.valueRole: "value"
+                    model: results.classChoices
+                    currentIndex: Math.max(0, box.indexOfValue(results.classFilter))
+                    onActivated: index => results.classFilter = box.valueAt(index)
+                }
+                AuthClassLevelBox {
+                    objectName: "subjectFilter"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Subject"
+                    box.textRole: "text"
+                    box.valueRole: "value"
+                    model: results.subjectChoices
+                    currentIndex: Math.max(0, box.indexOfValue(results.subjectFilter))
+                    onActivated: index => results.subjectFilter = box.valueAt(index)
+                }
+                AppTextField {
+                    objectName: "resultsSearchField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Search Candidate"
+                    placeholderText: "Name or username..."
+                    onTextChanged: results.searchText = text
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "resultsList"
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !results.loading && !results.loadFailed
+        clip: true
+        spacing: Theme.spaceS
+        topMargin: Theme.spaceM
+        bottomMargin: Theme.pagePadding + 60
+        readonly property real columnWidth: Math.min(1020, width - 2 * Theme.pagePadding)
+        model: results.rows
+
+        header: Column {
+            x: (list.width - list.columnWidth) / 2
+            width: list.columnWidth
+            spacing: Theme.spaceM
+            bottomPadding: Theme.spaceS
+
+            GridLayout {
+                width: parent.width
+                columns: width >= 760 ? 4 : 2
+                columnSpacing: Theme.spaceM
+                rowSpacing: Theme.spaceM
+                Repeater {
+                    model: results.tiles
+                    AppCard {
+                        objectName: "resultsTile" + index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        property string value: modelData.value
+                        ColumnLayout {
+                            anchors.fill: parent
+                            spacing: Theme.spaceXs
+                            Text {
+                                text: modelData.title
+                                color: Theme.textSecondary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontLabel
+                            }
+                            Text {
+                                text: modelData.value
+                                color: Theme.primary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontHeadline
+                                font.weight: Font.Bold
+                            }
+                        }
+                    }
+                }
+            }
+
+            AppCard {
+                objectName: "resultsEmptyCard"
+                width: parent.width
+                visible: results.rows.length === 0
+                Text {
+                    anchors.fill: parent
+                    text: "No completed exam sessions match the current filters yet."
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+        }
+
+        delegate: AppCard {
+            objectName: "resultCard"
+            x: (list.width - list.columnWidth) / 2
+            width: list.columnWidth
+            padding: Theme.spaceM
+            property string title: modelData.title
+            property string line: modelData.line
+            RowLayout {
+                anchors.fill: parent
+                spacing: Theme.spaceM
+                Rectangle {
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    radius: 10
+                    color: modelData.gradeBackground
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData.gradeCode
+                        color: modelData.gradeColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSubtitle
+                        font.weight: Font.Bold
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.title
+                        elide: Text.ElideRight
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontBody
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.line
+                        wrapMode: Text.Wrap
+                        color: Theme.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLabel
+                    }
+                }
+                AppButton {
+                    objectName: "inspectButton"
+                    kind: "tonal"
+                    text: "Inspect"
+                    onClicked: results.inspect(modelData.sessionId)
+                }
+            }
+        }
+    }
+}

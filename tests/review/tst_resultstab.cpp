@@ -1,0 +1,208 @@
+// The console's class results tab in a real offscreen window over a real database file.
+
+#include "auth/screenharness.h"
+
+#include "core/constants/nigeriangrading.h"
+#include "core/export/resultexporter.h"
+#include "features/admin/presentation/resultstabcontroller.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using namespace orvane;
+using orvane::test::Screen;
+
+namespace {
+
+// Five completed papers, newest first: s5 (guest " Ada ", English), s4 (chidi, JSS 2,
+// Mathematics, senior level), s3 (blank guest name, Mathematics), s2 (ada.obi, JSS 3,
+// Basic Science), s1 (ada.obi, JSS 3, Mathematics); s0 is still running.
+void seedResults(Screen &screen)
+{
+    screen.sql(R"(
+        INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at)
+        VALUES ('u1', 'ada.obi', 'Ada Obi', 'JSS 3', 'h', 0), ('u2', 'chidi', 'Chidi Okeke', 'JSS 2', 'h', 0);
+        INSERT INTO exam_sessions (id, student_id, guest_name, exam_level_id, subject_id, subject_name, bank_ids_json,
+                                   year_label, exam_look, practice_mode, status, total_questions, correct_count,
+                                   elapsed_seconds, duration_seconds, remaining_seconds, started_at, completed_at,
+                                   updated_at)
+        VALUES ('s1', 'u1', NULL, 'junior_waec', 'm', 'Mathematics', '[]', '2019', 'waec', 'timedExam', 'completed',
+                10, 8, 60, 600, 0, 0, 1000, 1000),
+               ('s2', 'u1', NULL, 'junior_waec', 'b', 'Basic Science', '[]', '2020', 'waec', 'timedExam', 'completed',
+                10, 4, 60, 600, 0, 0, 2000, 2000),
+               ('s3', NULL, '   ', 'junior_waec', 'm', 'Mathematics', '[]', '2019', 'waec', 'timedExam', 'completed',
+                20, 10, 60, 600, 0, 0, 3000, 3000),
+               ('s4', 'u2', NULL, 'senior_waec', 'm', 'Mathematics', '[]', '2021', 'waec', 'timedExam', 'completed',
+                10, 3, 60, 600, 0, 0, 4000, 4000),
+               ('s5', NULL, ' Ada ', 'junior_waec', 'e', 'English', '[]', '2018', 'waec', 'timedExam', 'completed',
+                4, 4, 60, 600, 0, 0, 5000, 5000),
+               ('s0', 'u1', NULL, 'junior_waec', 'm', 'Mathematics', '[]', '2019', 'waec', 'timedExam', 'in_progress',
+                10, 0, 0, 600, 600, 0, NULL, 6000);
+    )");
+}
+
+QStringList shownSessions(const ResultsTabController &tab)
+{
+    QStringList ids;
+    for (const SessionResultRow &row : tab.shownRows()) ids << row.sessionId;
+    return ids;
+}
+
+QStringList tileValues(const Screen &screen)
+{
+    QStringList values;
+    for (int i = 0; i < 4; ++i)
+        values << screen.item(QStringLiteral("resultsTile%1").arg(i))->property("value").toString();
+    return values;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+const QByteArray tabQml = "import QtQuick\nimport Orvane\nResultsTab { width: 1000; height: 900 }\n";
+
+} // namespace
+
+class ResultsTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem|shown.qml")));
+    }
+
+    void listsFiltersAndFigures()
+    {
+        Screen screen;
+        seedResults(screen);
+        QVERIFY(screen.show(tabQml));
+        auto *tab = screen.view()->rootObject()->findChild<ResultsTabController *>();
+        QVERIFY(tab);
+        QTRY_COMPARE(screen.text("resultsHeading"), QStringLiteral("Class Results & Export (5)"));
+        QCOMPARE(shownSessions(*tab), QStringList({"s5", "s4", "s3", "s2", "s1"}));
+        // 100, 30, 50, 40, 80 %.
+        QCOMPARE(tileValues(screen), QStringList({"5", "60.0%", "100.0%", "60%"}));
+
+        // Guest rows: the trimmed name, else "Guest Candidate"; the level's short name.
+        QTRY_VERIFY(screen.item("resultCard"));
+        const QVariantList rows = tab->rows();
+        QCOMPARE(rows[0].toMap()["title"].toString(), QString::fromUtf8("Ada \u2022 English (2018)"));
+        QVERIFY(rows[0].toMap()["line"].toString().startsWith(
+            QString::fromUtf8("Guest \u2022 Junior WAEC \u2022 Score: 4/4 (100.0%) \u2022 ")));
+        QCOMPARE(rows[0].toMap()["gradeCode"].toString(), NigerianGrading::gradeForPercentage(100).code);
+        QCOMPARE(rows[2].toMap()["title"].toString(), QString::fromUtf8("Guest Candidate \u2022 Mathematics (2019)"));
+        QCOMPARE(rows[1].toMap()["line"].toString().section(QString::fromUtf8(" \u2022 "), 0, 1),
+                 QString::fromUtf8("JSS 2 \u2022 Senior WAEC"));
+
+        // The drop-downs and the search field, as a teacher uses them.
+        QQuickItem *classBox = screen.item("classFilter")->property("box").value<QQuickItem *>();
+        QCOMPARE(classBox->property("count").toInt(), 8);
+        QMetaObject::invokeMethod(classBox, "activated", Q_ARG(int, 7)); // Guest
+        QTRY_COMPARE(shownSessions(*tab), QStringList({"s5", "s3"}));
+        QMetaObject::invokeMethod(classBox, "activated", Q_ARG(int, 0));
+        QTRY_COMPARE(shownSessions(*tab).size(), 5);
+
+        screen.type(QStringLiteral("resultsSearchField"), QStringLiteral("jss 2"));
+        QCOMPARE(screen.fieldText("resultsSearchField"), QStringLiteral("jss 2"));
+        QTRY_COMPARE(shownSessions(*tab), QStringList({"s4"}));
+        screen.type(QStringLiteral("resultsSearchField"), QStringLiteral("A.OB"));
+        QTRY_COMPARE(shownSessions(*tab), QStringList({"s2", "s1"}));
+
+        // Nothing matches: zero figures, the empty card, both exports off.
+        screen.type(QStringLiteral("resultsSearchField"), QStringLiteral("nobody"));
+        QTRY_COMPARE(screen.text("resultsHeading"), QStringLiteral("Class Results & Export (0)"));
+        QCOMPARE(tileValues(screen), QStringList({"0", "0.0%", "0.0%", "0%"}));
+        QVERIFY(screen.shown("resultsEmptyCard"));
+        QVERIFY(!screen.enabled("exportCsvButton"));
+        QVERIFY(!screen.enabled("exportPdfButton"));
+        screen.grab(QStringLiteral("results_empty"));
+    }
+
+    void listStaysLiveAndTheSubjectFallsBack()
+    {
+        Screen screen;
+        seedResults(screen);
+        ResultsTabController tab(screen.context());
+        QTRY_COMPARE(tab.shownRows().size(), 5);
+        QCOMPARE(tab.subjectChoices().size(), 4); // all + Basic Science, English, Mathematics
+        tab.setSubjectFilter(QStringLiteral("English"));
+        QCOMPARE(shownSessions(tab), QStringList({"s5"}));
+
+        screen.sql("UPDATE exam_sessions SET status = 'completed', completed_at = 9000 WHERE id = 's0'");
+        tab.setSubjectFilter(QStringLiteral("Mathematics"));
+        QTRY_COMPARE(shownSessions(tab), QStringList({"s0", "s4", "s3", "s1"}));
+
+        screen.sql("DELETE FROM exam_sessions WHERE subject_name = 'Mathematics'");
+        QTRY_COMPARE(tab.subjectFilter(), QStringLiteral("all"));
+        QCOMPARE(shownSessions(tab), QStringList({"s5", "s2"}));
+    }
+
+    void exportsWriteWhatIsShown()
+    {
+        Screen screen;
+        seedResults(screen);
+        QTemporaryDir out;
+        ResultsTabController tab(screen.context());
+        QTRY_COMPARE(tab.shownRows().size(), 5);
+        QSignalSpy asked(&tab, &ResultsTabController::saveDialogRequested);
+
+        tab.setClassFilter(QStringLiteral("JSS 3"));
+        tab.exportCsv();
+        tab.exportPdf(); // one export at a time
+        QVERIFY(tab.exporting());
+        QVERIFY(!tab.canExport());
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked[0], QVariantList({"Export Class CBT Results (CSV)", "orvane_class_results_20250314_0930.csv", "csv"}));
+        const QString csv = out.filePath(QStringLiteral("class.csv"));
+        tab.saveTo(QUrl::fromLocalFile(csv));
+        QTRY_VERIFY(!tab.exporting());
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), ResultExporter::buildClassResultsCsv(tab.shownRows()).toUtf8());
+        QCOMPARE(tab.shownRows().size(), 2);
+
+        // The PDF's sub-line describes the filters: level, class, then the search text.
+        tab.setLevelFilter(QStringLiteral("junior_waec"));
+        tab.setSearchText(QStringLiteral("  ada "));
+        tab.exportPdf();
+        QTRY_COMPARE(asked.size(), 2);
+        QCOMPARE(asked[1], QVariantList({"Export Printable Class Results Sheet (PDF)",
+                                         "orvane_class_results_20250314_0930.pdf", "pdf"}));
+        const QString pdf = out.filePath(QStringLiteral("class.pdf"));
+        tab.saveTo(QUrl::fromLocalFile(pdf));
+        QTRY_VERIFY(!tab.exporting());
+        QVERIFY2(pdfText(pdf).contains(QStringLiteral("Level: Junior WAEC | Class: JSS 3 | Search: \"ada\"")),
+                 qPrintable(pdfText(pdf)));
+
+        // Cancelling writes nothing.
+        tab.exportCsv();
+        QTRY_COMPARE(asked.size(), 3);
+        tab.cancelSave();
+        QVERIFY(!tab.exporting());
+        QVERIFY(tab.canExport());
+    }
+
+    void inspectOpensTheReviewOnTop()
+    {
+        Screen screen;
+        seedResults(screen);
+        ResultsTabController tab(screen.context());
+        screen.context()->adminUnlocked()->unlock();
+        screen.context()->router()->go(QStringLiteral("/admin"));
+        tab.inspect(QStringLiteral("s2"));
+        QCOMPARE(screen.location(), QStringLiteral("/review/s2"));
+        // Back from the review returns to the console.
+        screen.context()->router()->back();
+        QCOMPARE(screen.location(), QStringLiteral("/admin"));
+    }
+};
+
+QTEST_MAIN(ResultsTabTest)
+#include "tst_resultstab.moc"
