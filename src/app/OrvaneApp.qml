@@ -19,7 +19,7 @@ Item {
         "ExamScreen": { "component": examScreen },
         "ReviewScreen": { "component": reviewScreen },
         "AdminGateScreen": { "component": adminGateScreen },
-        "AdminDashboardScreen": { "component": placeholderScreen, "title": "Admin Console" },
+        "AdminDashboardScreen": { "component": adminDashboardScreen },
         "NotFound": { "component": notFoundScreen }
     })
 
@@ -64,6 +64,7 @@ Item {
     Component { id: homeScreen; HomeScreen {} }
     Component { id: authScreen; AuthScreen {} }
     Component { id: adminGateScreen; AdminGateScreen {} }
+    Component { id: adminDashboardScreen; AdminDashboardScreen {} }
     Component { id: reviewScreen; ReviewScreen {} }
     Component { id: examScreen; ExamScreen {} }
     Component { id: placeholderScreen; PlaceholderScreen {} }

@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// "/admin": the administration console, six tabs in a rail (wide windows) or a bottom bar.
+Item {
+    id: screen
+    objectName: "adminDashboardScreen"
+
+    AdminDashboardController { id: dashboard }
+
+    readonly property bool wide: dashboard.isWide(width)
+
+    // Tab index -> content. Only the selected one exists; switching starts it afresh.
+    readonly property var tabContents: [importTab, banksTab, curriculumTab, studentsTab, resultsTab, settingsTab]
+    Component { id: importTab; ConsolePendingTab { name: "Import JSON" } }
+    Component { id: banksTab; BanksTab {} }
+    Component { id: curriculumTab; CurriculumTab {} }
+    Component { id: studentsTab; ConsolePendingTab { name: "Students" } }
+    Component { id: resultsTab; ConsolePendingTab { name: "Results" } }
+    Component { id: settingsTab; ConsolePendingTab { name: "Settings" } }
+
+    Rectangle {
+        id: appBar
+        objectName: "consoleAppBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        implicitHeight: 60
+        color: Theme.primary
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spaceS
+            anchors.rightMargin: Theme.spaceM
+            spacing: Theme.spaceS
+            IconButton {
+                objectName: "backToHomeButton"
+                iconName: "home"
+                color: Theme.textOnPrimary
+                toolTipText: "Back to Home"
+                onClicked: dashboard.goHome()
+            }
+            Text {
+                objectName: "consoleTitle"
+                Layout.fillWidth: true
+                text: "Admin & Setup Console"
+                elide: Text.ElideRight
+                color: Theme.textOnPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.DemiBold
+            }
+            AppButton {
+                objectName: "lockExitButton"
+                kind: "text"
+                accent: Theme.textOnPrimary
+                iconName: "lock"
+                text: "Lock & Exit"
+                onClicked: dashboard.lockAndExit()
+            }
+        }
+    }
+
+    Rectangle {
+        id: rail
+        objectName: "consoleRail"
+        visible: screen.wide
+        anchors.top: appBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: visible ? 190 : 0
+        color: Theme.surface
+
+        Column {
+            anchors.fill: parent
+            anchors.margins: Theme.spaceS
+            spacing: Theme.spaceXs
+            Repeater {
+                model: dashboard.wideLabels
+                delegate: ItemDelegate {
+                    id: railItem
+                    required property int index
+                    required property string modelData
+                    objectName: "railTab" + index
+                    width: parent.width
+                    text: modelData
+                    highlighted: index === dashboard.currentIndex
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                    font.weight: highlighted ? Font.Bold : Font.Normal
+                    background: Rectangle {
+                        radius: Theme.buttonRadius
+                        color: railItem.highlighted ? Theme.primaryContainer
+                             : railItem.hovered ? Theme.background : "transparent"
+                    }
+                    onClicked: dashboard.selectTab(index)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: railDivider
+        visible: screen.wide
+        anchors.top: appBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: rail.right
+        width: visible ? 1 : 0
+        color: Theme.divider
+    }
+
+    Loader {
+        id: content
+        objectName: "consoleTabContent"
+        anchors.top: appBar.bottom
+        anchors.left: railDivider.right
+        anchors.right: parent.right
+        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+        sourceComponent: screen.tabContents[dashboard.currentIndex]
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "consoleBottomBar"
+        visible: !screen.wide
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? 64 : 0
+        color: Theme.surface
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 1
+            color: Theme.divider
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            spacing: 0
+            Repeater {
+                model: dashboard.narrowLabels
+                delegate: ItemDelegate {
+                    id: barItem
+                    required property int index
+                    required property string modelData
+                    objectName: "barTab" + index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1 // equal shares
+                    text: modelData
+                    highlighted: index === dashboard.currentIndex
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                    font.weight: highlighted ? Font.Bold : Font.Normal
+                    contentItem: Text {
+                        text: barItem.text
+                        font: barItem.font
+                        color: barItem.highlighted ? Theme.primary : Theme.textSecondary
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    background: Rectangle {
+                        color: barItem.highlighted ? Theme.primaryContainer : "transparent"
+                    }
+                    onClicked: dashboard.selectTab(index)
+                }
+            }
+        }
+    }
+}

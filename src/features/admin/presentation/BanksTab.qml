@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// Console tab 1: every imported bank, archived ones too, with inspect, archive or delete,
+// and restore.
+Item {
+    id: tab
+    objectName: "banksTab"
+
+    BanksTabController { id: banks }
+
+    BusyIndicator {
+        objectName: "banksLoading"
+        anchors.centerIn: parent
+        visible: banks.loading
+        running: visible
+    }
+
+    Text {
+        objectName: "banksMessage"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, tab.width - 2 * Theme.pagePadding)
+        visible: banks.errorText !== "" || banks.empty
+        text: banks.errorText !== "" ? banks.errorText
+            : "No question banks imported yet. Use the Import JSON tab to add past questions or load Junior WAEC samples."
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: banks.errorText !== "" ? Theme.error : Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontBody
+    }
+
+    ListView {
+        id: list
+        objectName: "bankList"
+        anchors.fill: parent
+        anchors.margins: Theme.pagePadding
+        visible: !banks.loading && banks.errorText === "" && !banks.empty
+        model: banks.banks
+        spacing: Theme.spaceM
+        clip: true
+        cacheBuffer: 2000
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: AppCard {
+            id: card
+            required property int index
+            required property var modelData
+            objectName: "bankCard" + index
+            width: ListView.view.width
+            padding: Theme.spaceL
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: Theme.spaceL
+
+                Rectangle {
+                    Layout.preferredWidth: 44
+                    Layout.preferredHeight: 44
+                    radius: 22
+                    color: card.modelData.archived ? Theme.divider : Theme.blueContainer
+                    Text {
+                        objectName: "bankBadge"
+                        anchors.centerIn: parent
+                        text: card.modelData.badge
+                        color: card.modelData.archived ? Theme.textSecondary : Theme.blue
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSubtitle
+                        font.weight: Font.Bold
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spaceXs
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.spaceS
+                        Text {
+                            objectName: "bankTitle"
+                            // Up to its natural width; the spacer takes the rest.
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: card.modelData.title
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSubtitle
+                            font.weight: Font.Bold
+                        }
+                        Pill {
+                            objectName: "archivedPill"
+                            visible: card.modelData.archived
+                            text: "Archived"
+                            color: Theme.amberContainer
+                            textColor: Theme.amber
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                    Text {
+                        objectName: "bankSubtitle"
+                        Layout.fillWidth: true
+                        text: card.modelData.subtitle
+                        wrapMode: Text.Wrap
+                        color: Theme.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLabel
+                    }
+                }
+
+                AppButton {
+                    objectName: "inspectButton"
+                    kind: "outlined"
+                    iconName: "eye"
+                    text: "Inspect"
+                    onClicked: banks.inspect(card.modelData.id)
+                }
+                AppButton {
+                    objectName: "restoreButton"
+                    visible: card.modelData.archived
+                    kind: "tonal"
+                    iconName: "replay"
+                    text: "Restore"
+                    onClicked: banks.restore(card.modelData.id)
+                }
+                IconButton {
+                    objectName: "deleteButton"
+                    visible: !card.modelData.archived
+                    iconName: "trash"
+                    color: Theme.error
+                    toolTipText: "Delete or Archive Bank"
+                    onClicked: banks.requestDelete(card.modelData.id)
+                }
+            }
+        }
+    }
+
+    DialogFrame {
+        objectName: "inspectDialog"
+        title: banks.inspectTitle
+        preferredWidth: 640 + 2 * Theme.spaceXl
+        visible: banks.inspectOpen
+        onClosed: banks.closeInspect()
+
+        ListView {
+            objectName: "inspectList"
+            Layout.preferredWidth: 640
+            Layout.preferredHeight: 460
+            Layout.fillWidth: true
+            clip: true
+            model: banks.inspectQuestions
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property var modelData
+                objectName: "inspectEntry" + index
+                width: ListView.view.width
+                spacing: Theme.spaceXs
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: Theme.spaceS
+                    visible: entry.index > 0
+                    implicitHeight: 1
+                    color: Theme.divider
+                }
+                Text {
+                    objectName: "inspectHeading"
+                    Layout.fillWidth: true
+                    text: entry.modelData.heading
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "inspectAnswer"
+                    Layout.fillWidth: true
+                    text: entry.modelData.answer
+                    wrapMode: Text.Wrap
+                    color: Theme.secondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                }
+                Text {
+                    objectName: "inspectExplanation"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: Theme.spaceS
+                    visible: entry.modelData.explanation !== ""
+                    text: entry.modelData.explanation
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                }
+            }
+        }
+
+        buttons: [
+            AppButton {
+                objectName: "inspectCloseButton"
+                kind: "text"
+                text: "Close"
+                onClicked: banks.closeInspect()
+            }
+        ]
+    }
+
+    DialogFrame {
+        objectName: "bankConfirmDialog"
+        title: banks.confirmTitle
+        visible: banks.confirmOpen
+        onClosed: banks.cancelConfirm()
+
+        Text {
+            objectName: "bankConfirmText"
+            Layout.fillWidth: true
+            text: banks.confirmText
+            wrapMode: Text.Wrap
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontBody
+        }
+
+        buttons: [
+            AppButton {
+                objectName: "bankConfirmCancel"
+                kind: "text"
+                text: "Cancel"
+                onClicked: banks.cancelConfirm()
+            },
+            AppButton {
+                objectName: "bankConfirmButton"
+                accent: banks.confirmArchives ? Theme.tertiary : Theme.error
+                text: banks.confirmButton
+                onClicked: banks.confirm()
+            }
+        ]
+    }
+}

@@ -1,0 +1,223 @@
+#include "bankstabcontroller.h"
+
+#include "app/appcontext.h"
+#include "core/database/usererror.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace orvane {
+
+namespace {
+
+QString nameAndYear(const BankSummary &s)
+{
+    return QStringLiteral("%1 %2").arg(s.subjectName).arg(s.bank.year);
+}
+
+bool hasText(const std::optional<QString> &value)
+{
+    return value && !value->trimmed().isEmpty();
+}
+
+} // namespace
+
+BanksTabController::BanksTabController(QObject *parent) : BanksTabController(AppContext::instance(), parent) {}
+
+BanksTabController::BanksTabController(AppContext *context, QObject *parent) : QObject(parent), m_context(context)
+{
+    connect(m_context->questionBanksStreamProvider(), &db::LiveQueryBase::changed, this, &BanksTabController::changed);
+}
+
+bool BanksTabController::loading() const
+{
+    return m_context->questionBanksStreamProvider()->loading();
+}
+
+QString BanksTabController::errorText() const
+{
+    const QString error = m_context->questionBanksStreamProvider()->error();
+    return error.isEmpty() ? QString() : QStringLiteral("Error loading banks: %1").arg(error);
+}
+
+bool BanksTabController::empty() const
+{
+    const auto &value = m_context->questionBanksStreamProvider()->value();
+    return !loading() && errorText().isEmpty() && (!value || value->isEmpty());
+}
+
+QString BanksTabController::yearBadge(int year)
+{
+    const QString digits = QString::number(year);
+    return digits.size() < 3 ? digits : digits.mid(2);
+}
+
+QVariantList BanksTabController::banks() const
+{
+    QVariantList rows;
+    const auto &value = m_context->questionBanksStreamProvider()->value();
+    if (!value || !errorText().isEmpty()) return rows;
+    for (const BankSummary &s : *value) {
+        const db::QuestionBank &b = s.bank;
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), b.id},
+            {QStringLiteral("badge"), yearBadge(b.year)},
+            {QStringLiteral("title"), QString::fromUtf8("%1 \u2014 %2").arg(s.subjectName).arg(b.year)},
+            {QStringLiteral("subtitle"),
+             QString::fromUtf8("%1 \u2022 %2 \u2022 %3 questions \u2022 %4 min \u2022 File: %5")
+                 .arg(s.examLevelShortName, b.classLevel)
+                 .arg(b.questionCount)
+                 .arg(b.durationMinutes)
+                 .arg(b.sourceFileName)},
+            {QStringLiteral("archived"), b.isArchived},
+        });
+    }
+    return rows;
+}
+
+std::optional<BankSummary> BanksTabController::find(const QString &bankId) const
+{
+    const auto &value = m_context->questionBanksStreamProvider()->value();
+    if (value)
+        for (const BankSummary &s : *value)
+            if (s.bank.id == bankId) return s;
+    return std::nullopt;
+}
+
+void BanksTabController::notify(const QString &text)
+{
+    m_context->notices()->show(text);
+}
+
+void BanksTabController::inspect(const QString &bankId)
+{
+    const auto summary = find(bankId);
+    if (!summary) return;
+    // The application object outlives this tab; the guard drops the answer if the tab closed.
+    m_context->adminRepository().getQuestionsForBank(bankId).then(
+        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<QList<db::Question>> answer) {
+            if (!self) return;
+            QList<db::Question> questions;
+            try {
+                questions = answer.result();
+            } catch (...) {
+                self->notify(QStringLiteral("Could not read the questions of \"%1\": %2")
+                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
+                return;
+            }
+            QVariantList items;
+            for (qsizetype i = 0; i < questions.size(); ++i) {
+                const db::Question &q = questions[i];
+                QString answerLine = QStringLiteral("Answer: %1").arg(q.correctOption);
+                if (hasText(q.topic)) answerLine += QString::fromUtf8(" \u2022 Topic: %1").arg(*q.topic);
+                items.append(QVariantMap{
+                    {QStringLiteral("heading"), QStringLiteral("Q%1. %2").arg(i + 1).arg(q.questionText)},
+                    {QStringLiteral("answer"), answerLine},
+                    {QStringLiteral("explanation"), hasText(q.explanation) ? *q.explanation : QString()},
+                });
+            }
+            self->m_inspectTitle = QStringLiteral("%1 (%2 Qs)").arg(nameAndYear(s)).arg(questions.size());
+            self->m_inspectQuestions = items;
+            self->m_inspectOpen = true;
+            emit self->dialogsChanged();
+        });
+}
+
+void BanksTabController::closeInspect()
+{
+    if (!m_inspectOpen) return;
+    m_inspectOpen = false;
+    m_inspectQuestions.clear();
+    emit dialogsChanged();
+}
+
+QString BanksTabController::confirmTitle() const
+{
+    return confirmArchives() ? QStringLiteral("Archive Question Bank?") : QStringLiteral("Delete Question Bank?");
+}
+
+QString BanksTabController::confirmText() const
+{
+    if (!m_pending) return {};
+    if (confirmArchives())
+        return QStringLiteral("\"%1\" is used by %2 recorded exam session(s). Archiving hides it from new practice "
+                              "setups while preserving past student results and review explanations.")
+            .arg(nameAndYear(*m_pending))
+            .arg(m_pendingSessions);
+    return QStringLiteral("Permanently remove \"%1\" (%2 questions)?")
+        .arg(nameAndYear(*m_pending))
+        .arg(m_pending->bank.questionCount);
+}
+
+QString BanksTabController::confirmButton() const
+{
+    return confirmArchives() ? QStringLiteral("Archive") : QStringLiteral("Delete");
+}
+
+void BanksTabController::requestDelete(const QString &bankId)
+{
+    const auto summary = find(bankId);
+    if (!summary || summary->bank.isArchived) return;
+    m_context->adminRepository().countSessionsReferencingBank(bankId).then(
+        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<int> answer) {
+            if (!self) return;
+            try {
+                self->m_pendingSessions = answer.result();
+            } catch (...) {
+                self->notify(QStringLiteral("Could not check whether \"%1\" is in use: %2")
+                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
+                return;
+            }
+            self->m_pending = s;
+            emit self->dialogsChanged();
+        });
+}
+
+void BanksTabController::cancelConfirm()
+{
+    if (!m_pending) return;
+    m_pending.reset();
+    emit dialogsChanged();
+}
+
+void BanksTabController::confirm()
+{
+    if (!m_pending) return;
+    const BankSummary s = *m_pending;
+    m_pending.reset();
+    emit dialogsChanged();
+    // The repository applies the archive-or-delete rule again, so a session started since
+    // the dialog opened still protects the bank.
+    m_context->adminRepository().deleteOrArchiveQuestionBank(s.bank.id).then(
+        QCoreApplication::instance(), [self = QPointer(this), s](QFuture<bool> answer) {
+            if (!self) return;
+            try {
+                self->notify(answer.result()
+                                 ? QStringLiteral("Deleted \"%1\".").arg(nameAndYear(s))
+                                 : QStringLiteral("Archived \"%1\" to protect existing exam results.")
+                                       .arg(nameAndYear(s)));
+            } catch (...) {
+                self->notify(QStringLiteral("Could not remove \"%1\": %2")
+                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
+            }
+        });
+}
+
+void BanksTabController::restore(const QString &bankId)
+{
+    const auto summary = find(bankId);
+    if (!summary) return;
+    m_context->adminRepository().restoreQuestionBank(bankId).then(
+        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<void> answer) {
+            if (!self) return;
+            try {
+                answer.waitForFinished(); // rethrows the write's error
+                self->notify(QStringLiteral("Restored \"%1\".").arg(nameAndYear(s)));
+            } catch (...) {
+                self->notify(QStringLiteral("Could not restore \"%1\": %2")
+                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
+            }
+        });
+}
+
+} // namespace orvane

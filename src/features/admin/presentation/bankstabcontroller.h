@@ -1,0 +1,85 @@
+#pragma once
+
+#include "features/admin/data/banksummary.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvane {
+
+class AppContext;
+
+// The Question Banks tab: the live bank list, the question preview, and archive, delete and
+// restore with the rule that keeps recorded results intact. Nothing outlives the tab: work
+// that ends after it closed shows no dialog or notice.
+class BanksTabController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // "Error loading banks: ..." when the list could not be read, otherwise empty.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // [{id, badge, title, subtitle, archived}], newest year first.
+    Q_PROPERTY(QVariantList banks READ banks NOTIFY changed)
+    // The question preview: its title and [{heading, answer, explanation}].
+    Q_PROPERTY(bool inspectOpen READ inspectOpen NOTIFY dialogsChanged)
+    Q_PROPERTY(QString inspectTitle READ inspectTitle NOTIFY dialogsChanged)
+    Q_PROPERTY(QVariantList inspectQuestions READ inspectQuestions NOTIFY dialogsChanged)
+    // The confirmation before a bank is archived (used by sessions) or deleted (unused).
+    Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY dialogsChanged)
+    Q_PROPERTY(bool confirmArchives READ confirmArchives NOTIFY dialogsChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY dialogsChanged)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY dialogsChanged)
+    Q_PROPERTY(QString confirmButton READ confirmButton NOTIFY dialogsChanged)
+
+public:
+    explicit BanksTabController(QObject *parent = nullptr);
+    // For tests: a controller on a given context instead of the app-wide one.
+    explicit BanksTabController(AppContext *context, QObject *parent = nullptr);
+
+    [[nodiscard]] bool loading() const;
+    [[nodiscard]] QString errorText() const;
+    [[nodiscard]] bool empty() const;
+    [[nodiscard]] QVariantList banks() const;
+    [[nodiscard]] bool inspectOpen() const { return m_inspectOpen; }
+    [[nodiscard]] QString inspectTitle() const { return m_inspectTitle; }
+    [[nodiscard]] QVariantList inspectQuestions() const { return m_inspectQuestions; }
+    [[nodiscard]] bool confirmOpen() const { return m_pending.has_value(); }
+    [[nodiscard]] bool confirmArchives() const { return m_pendingSessions > 0; }
+    [[nodiscard]] QString confirmTitle() const;
+    [[nodiscard]] QString confirmText() const;
+    [[nodiscard]] QString confirmButton() const;
+
+    // The badge text: the year from its third character on (25 for 2025); shorter years whole.
+    [[nodiscard]] static QString yearBadge(int year);
+
+    Q_INVOKABLE void inspect(const QString &bankId);
+    Q_INVOKABLE void closeInspect();
+    // Counts the sessions drawing from the bank, then asks to archive or to delete it.
+    Q_INVOKABLE void requestDelete(const QString &bankId);
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void cancelConfirm();
+    Q_INVOKABLE void restore(const QString &bankId);
+
+signals:
+    void changed();
+    void dialogsChanged();
+
+private:
+    [[nodiscard]] std::optional<BankSummary> find(const QString &bankId) const;
+    void notify(const QString &text);
+
+    AppContext *m_context;
+    bool m_inspectOpen = false;
+    QString m_inspectTitle;
+    QVariantList m_inspectQuestions;
+    std::optional<BankSummary> m_pending; // the bank the confirmation is about
+    int m_pendingSessions = 0;
+};
+
+} // namespace orvane
