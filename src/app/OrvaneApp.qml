@@ -14,8 +14,8 @@ Item {
     readonly property var screens: ({
         "HomeScreen": { "component": homeScreen },
         "AuthScreen": { "component": authScreen },
-        "StudentDashboardScreen": { "component": placeholderScreen, "title": "Student Dashboard" },
-        "PracticeSetupScreen": { "component": placeholderScreen, "title": "Practice Setup" },
+        "StudentDashboardScreen": { "component": studentDashboardScreen },
+        "PracticeSetupScreen": { "component": practiceSetupScreen },
         "ExamScreen": { "component": examScreen },
         "ReviewScreen": { "component": reviewScreen },
         "AdminGateScreen": { "component": adminGateScreen },
@@ -65,6 +65,8 @@ Item {
     Component { id: authScreen; AuthScreen {} }
     Component { id: adminGateScreen; AdminGateScreen {} }
     Component { id: adminDashboardScreen; AdminDashboardScreen {} }
+    Component { id: studentDashboardScreen; StudentDashboardScreen {} }
+    Component { id: practiceSetupScreen; PracticeSetupScreen {} }
     Component { id: reviewScreen; ReviewScreen {} }
     Component { id: examScreen; ExamScreen {} }
     Component { id: placeholderScreen; PlaceholderScreen {} }

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Orvane
+
+// A card that is chosen by clicking it, highlighted (accent border on the tint) while
+// selected. The owner sets contentItem; the card sizes itself to it.
+AbstractButton {
+    id: card
+    property bool selected: false
+    property color accent: Theme.primary
+    property color tint: Theme.primaryContainer
+    property real selectedBorderWidth: 2
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    padding: 14
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    font.family: Theme.fontFamily
+    Accessible.role: Accessible.RadioButton
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: Theme.cardRadius
+        color: card.selected ? card.tint : card.hovered && card.enabled ? Theme.background : Theme.surface
+        border.width: card.selected ? card.selectedBorderWidth : card.visualFocus ? 1.5 : 1
+        border.color: card.selected || card.visualFocus ? card.accent : Theme.fieldBorder
+        opacity: card.enabled ? 1 : 0.7
+    }
+}

@@ -1,0 +1,215 @@
+#include "studentdashboardcontroller.h"
+
+#include "app/appcontext.h"
+#include "core/constants/nigeriangrading.h"
+#include "core/export/resultformat.h"
+#include "features/practice/data/examlook.h"
+#include "features/practice/data/practicemode.h"
+#include "features/practice/data/sessionstatus.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+const QString bullet = QString::fromUtf8(" \u2022 ");
+
+QString titleOf(const db::ExamSession &session)
+{
+    return QStringLiteral("%1 (%2)").arg(session.subjectName, session.yearLabel);
+}
+} // namespace
+
+StudentDashboardController::StudentDashboardController(QObject *parent)
+    : StudentDashboardController(AppContext::instance(), parent)
+{
+}
+
+StudentDashboardController::StudentDashboardController(AppContext *context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this,
+            &StudentDashboardController::followStudent);
+    followStudent();
+}
+
+void StudentDashboardController::followStudent()
+{
+    auto *sessions = signedIn() ? m_context->studentSessionsProvider(m_context->currentStudent()->id()) : nullptr;
+    if (sessions != m_sessions) {
+        if (m_sessions) disconnect(m_sessions, nullptr, this, nullptr);
+        m_sessions = sessions;
+        if (sessions) connect(sessions, &db::LiveQueryBase::changed, this, &StudentDashboardController::changed);
+    }
+    emit changed();
+}
+
+bool StudentDashboardController::signedIn() const
+{
+    return m_context->currentStudent()->signedIn();
+}
+
+QString StudentDashboardController::avatarLetter() const
+{
+    return m_context->currentStudent()->displayName().left(1).toUpper();
+}
+
+QString StudentDashboardController::welcomeText() const
+{
+    return QStringLiteral("Welcome, %1").arg(m_context->currentStudent()->displayName());
+}
+
+QString StudentDashboardController::profileLine() const
+{
+    const CurrentStudentNotifier *student = m_context->currentStudent();
+    return QStringLiteral("Username: @%1%2Class: %3").arg(student->username(), bullet, student->classLevel());
+}
+
+bool StudentDashboardController::sessionsLoading() const
+{
+    return m_sessions && m_sessions->loading();
+}
+
+QString StudentDashboardController::sessionsError() const
+{
+    if (!m_sessions || !m_sessions->hasError()) return {};
+    return QStringLiteral("Failed to load history: %1").arg(m_sessions->error());
+}
+
+QList<db::ExamSession> StudentDashboardController::sessionsWithStatus(const QString &status) const
+{
+    QList<db::ExamSession> out;
+    if (!m_sessions || m_sessions->hasError() || !m_sessions->value()) return out;
+    for (const db::ExamSession &session : *m_sessions->value())
+        if (session.status == status) out << session;
+    return out;
+}
+
+QString StudentDashboardController::unfinishedSubtitle(const db::ExamSession &session)
+{
+    QString time;
+    if (PracticeMode::isTimed(session.practiceMode)) {
+        const int seconds = std::max(session.remainingSeconds, 0);
+        time = QStringLiteral("%1 min remaining").arg((seconds + 59) / 60);
+    } else {
+        time = QStringLiteral("Untimed Study Mode");
+    }
+    return QStringLiteral("Answered %1/%2%3%4%5%6")
+        .arg(session.answeredCount)
+        .arg(session.totalQuestions)
+        .arg(bullet, time, bullet, ExamLook::fromId(session.examLook).label());
+}
+
+QString StudentDashboardController::completedSubtitle(const db::ExamSession &session)
+{
+    const double percentage = NigerianGrading::percentage(session.correctCount, session.totalQuestions);
+    const NigerianGrade grade = gradeForPercentage(percentage);
+    const QDateTime when = session.completedAt.value_or(session.updatedAt);
+    // "AP": Qt's "a" would print the marker in lower case.
+    return QStringLiteral("Score: %1/%2 (%3%)%4%5%6%7")
+        .arg(session.correctCount)
+        .arg(session.totalQuestions)
+        .arg(resultformat::decimal(percentage, 1), bullet,
+             grade.displayFor(session.examLevelId == resultformat::junior), bullet,
+             resultformat::dateTime(when, QString::fromUtf8("d MMM yyyy \u2022 h:mm AP")));
+}
+
+QVariantList StudentDashboardController::unfinished() const
+{
+    QVariantList out;
+    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::inProgress))
+        out << QVariantMap{{"id", session.id}, {"title", titleOf(session)}, {"subtitle", unfinishedSubtitle(session)}};
+    return out;
+}
+
+QVariantList StudentDashboardController::completed() const
+{
+    QVariantList out;
+    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::completed)) {
+        const NigerianGrade grade =
+            gradeForPercentage(NigerianGrading::percentage(session.correctCount, session.totalQuestions));
+        out << QVariantMap{
+            {"id", session.id},
+            {"title", titleOf(session)},
+            {"subtitle", completedSubtitle(session)},
+            {"gradeCode", grade.code},
+            {"gradeColor", grade.color},
+            {"gradeBackground", grade.backgroundColor},
+        };
+    }
+    return out;
+}
+
+QString StudentDashboardController::discardText() const
+{
+    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::inProgress))
+        if (session.id == m_discardId)
+            return QStringLiteral("Your answers to %1 will be deleted. This cannot be undone.").arg(titleOf(session));
+    return {};
+}
+
+void StudentDashboardController::goHome()
+{
+    m_context->router()->go(QStringLiteral("/"));
+}
+
+void StudentDashboardController::newPractice()
+{
+    m_context->router()->push(QStringLiteral("/practice/setup"));
+}
+
+void StudentDashboardController::signOut()
+{
+    // Signing out closes this screen (the guard leaves "/student"); use only locals after it.
+    Router *router = m_context->router();
+    m_context->currentStudent()->signOut();
+    router->go(QStringLiteral("/"));
+}
+
+void StudentDashboardController::signIn()
+{
+    m_context->router()->go(QStringLiteral("/auth"));
+}
+
+void StudentDashboardController::guestPractice()
+{
+    m_context->router()->go(QStringLiteral("/practice/setup"));
+}
+
+void StudentDashboardController::resume(const QString &sessionId)
+{
+    m_context->router()->go(QStringLiteral("/exam/%1").arg(sessionId));
+}
+
+void StudentDashboardController::review(const QString &sessionId)
+{
+    m_context->router()->push(QStringLiteral("/review/%1").arg(sessionId));
+}
+
+void StudentDashboardController::requestDiscard(const QString &sessionId)
+{
+    const auto unfinished = sessionsWithStatus(sessionstatus::inProgress);
+    if (std::none_of(unfinished.begin(), unfinished.end(),
+                     [&](const db::ExamSession &s) { return s.id == sessionId; }))
+        return;
+    m_discardId = sessionId;
+    emit changed();
+}
+
+void StudentDashboardController::confirmDiscard()
+{
+    if (m_discardId.isEmpty()) return;
+    // A failed discard leaves the card in the live list; nothing else to undo.
+    m_context->practiceRepository().deleteSession(m_discardId);
+    m_discardId.clear();
+    emit changed();
+}
+
+void StudentDashboardController::cancelDiscard()
+{
+    if (m_discardId.isEmpty()) return;
+    m_discardId.clear();
+    emit changed();
+}
+
+} // namespace orvane

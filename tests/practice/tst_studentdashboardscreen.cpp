@@ -1,0 +1,274 @@
+// The student dashboard in a real offscreen window over a real database file.
+
+#include "auth/screenharness.h"
+
+#include "features/practice/presentation/studentdashboardcontroller.h"
+
+#include <QRegularExpression>
+
+#include <ctime>
+
+using namespace orvane;
+using orvane::test::Screen;
+
+namespace {
+
+template <class T> T await(QFuture<T> future)
+{
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 20000); }();
+    return future.result();
+}
+
+const QString bullet = QString::fromUtf8(" \u2022 ");
+
+// 15 Mar 2026 14:05 and 2 Jan 2026 09:07, UTC.
+constexpr qint64 march15 = 1773583500;
+constexpr qint64 january2 = 1767344820;
+
+struct Paper {
+    const char *id;
+    const char *student;
+    const char *level;
+    const char *subject;
+    const char *years;
+    const char *look;
+    const char *mode;
+    const char *status;
+    int total;
+    int answered;
+    int correct;
+    int remaining;
+    qint64 updatedAt;
+    std::optional<qint64> completedAt;
+};
+
+void store(Screen &screen, const Paper &p)
+{
+    const QString completed = p.completedAt ? QString::number(*p.completedAt) : QStringLiteral("NULL");
+    screen.sql(QStringLiteral("INSERT INTO exam_sessions (id, student_id, exam_level_id, subject_id, subject_name, "
+                              "bank_ids_json, year_label, exam_look, practice_mode, status, total_questions, "
+                              "answered_count, correct_count, duration_seconds, remaining_seconds, started_at, "
+                              "completed_at, updated_at) VALUES ('%1', '%2', '%3', 's', '%4', '[]', '%5', '%6', "
+                              "'%7', '%8', %9, %10, %11, 600, %12, 0, %13, %14)")
+                   .arg(p.id, p.student, p.level, p.subject, p.years, p.look, p.mode, p.status)
+                   .arg(p.total)
+                   .arg(p.answered)
+                   .arg(p.correct)
+                   .arg(p.remaining)
+                   .arg(completed)
+                   .arg(p.updatedAt)
+                   .toStdString());
+}
+
+qint64 count(Screen &screen, const char *query)
+{
+    return await(screen.context()->database().run([=](db::Connection &c) { return c.scalar<qint64>(query); }))
+        .value_or(-1);
+}
+
+// Signs a student up and in.
+AuthUser signIn(Screen &screen, const QString &username, const QString &name)
+{
+    const AuthUser user = await(screen.context()->authRepository().signUp(username, name, QStringLiteral("pass1"),
+                                                                          QStringLiteral("JSS 2")));
+    screen.context()->currentStudent()->setValue(user);
+    return user;
+}
+
+QString subtitle(Screen &screen, const QString &card)
+{
+    QQuickItem *text = screen.child(card, QStringLiteral("sessionSubtitle"));
+    return text ? text->property("text").toString() : QStringLiteral("<no %1>").arg(card);
+}
+
+QStringList ids(const QVariantList &cards)
+{
+    QStringList out;
+    for (const QVariant &card : cards) out << card.toMap().value("id").toString();
+    return out;
+}
+
+} // namespace
+
+class StudentDashboardScreenTest : public QObject {
+    Q_OBJECT
+
+    QString m_studentId;
+
+    // The signed-in student's five papers of every kind, another student's paper, and one
+    // with a status neither list shows.
+    void storePapers(Screen &screen)
+    {
+        const QByteArray s = m_studentId.toUtf8();
+        const char *me = s.constData();
+        store(screen, {"t1", me, "junior_waec", "Mathematics", "2025", "waec", "timedExam", "in_progress", 10, 3, 0, 61, 500, {}});
+        store(screen, {"t0", me, "junior_waec", "Basic Science", "2025", "nova", "timedExam", "in_progress", 4, 0, 0, 0, 450, {}});
+        store(screen, {"t2", me, "junior_waec", "English Studies", "2025, 2024", "jamb", "untimedPractice", "in_progress", 5, 0, 0, 0, 400, {}});
+        store(screen, {"c1", me, "junior_waec", "English Studies", "2024", "waec", "timedExam", "completed", 9, 9, 7, 0, 300, march15});
+        store(screen, {"c2", me, "senior_waec", "Physics", "Random Mix (All Years)", "jamb", "untimedPractice", "completed", 0, 0, 0, 0, january2, {}});
+        store(screen, {"x1", me, "junior_waec", "French", "2025", "waec", "timedExam", "abandoned", 5, 0, 0, 0, 600, {}});
+        store(screen, {"o1", "someone-else", "junior_waec", "French", "2025", "waec", "timedExam", "completed", 5, 5, 5, 0, 700, 700});
+        screen.sql("INSERT INTO session_answers (session_id, question_id, order_index) VALUES ('t2', 'q1', 0), "
+                   "('t2', 'q2', 1)");
+    }
+
+    StudentDashboardController *controller(Screen &screen)
+    {
+        QQuickItem *dashboard = screen.item(QStringLiteral("studentDashboardScreen"));
+        return dashboard ? dashboard->findChild<StudentDashboardController *>() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Dates on the cards are local times; fix the zone so the expected texts hold anywhere.
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem")));
+    }
+
+    void greetingAndBothLists()
+    {
+        Screen screen;
+        m_studentId = signIn(screen, QStringLiteral("ngozi.eze"), QStringLiteral("ngozi Eze")).id;
+        storePapers(screen);
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        QTRY_VERIFY(screen.shown("completed_c1"));
+        QCOMPARE(screen.text("appBarTitle"), QStringLiteral("Student Dashboard"));
+        QCOMPARE(screen.text("avatarLetter"), QStringLiteral("N"));
+        QCOMPARE(screen.text("welcomeText"), QStringLiteral("Welcome, ngozi Eze"));
+        QCOMPARE(screen.text("profileLine"), "Username: @ngozi.eze" + bullet + "Class: JSS 2");
+
+        QVERIFY(screen.shown("unfinishedHeading"));
+        QCOMPARE(ids(controller(screen)->unfinished()), (QStringList{"t1", "t0", "t2"}));
+        QCOMPARE(ids(controller(screen)->completed()), (QStringList{"c2", "c1"})); // most recently updated first
+        QCOMPARE(screen.child("unfinished_t1", "sessionTitle")->property("text").toString(),
+                 QStringLiteral("Mathematics (2025)"));
+        QCOMPARE(subtitle(screen, "unfinished_t1"), "Answered 3/10" + bullet + "2 min remaining" + bullet + "WAEC Look");
+        QCOMPARE(subtitle(screen, "unfinished_t0"), "Answered 0/4" + bullet + "0 min remaining" + bullet + "WAEC Look");
+        QCOMPARE(subtitle(screen, "unfinished_t2"),
+                 "Answered 0/5" + bullet + "Untimed Study Mode" + bullet + "JAMB Look");
+
+        QCOMPARE(screen.child("completed_c2", "sessionTitle")->property("text").toString(),
+                 QStringLiteral("Physics (Random Mix (All Years))"));
+        QCOMPARE(subtitle(screen, "completed_c1"), "Score: 7/9 (77.8%)" + bullet + "Distinction (A1)" + bullet +
+                                                      QString::fromUtf8("15 Mar 2026 \u2022 2:05 PM"));
+        // No questions: 0.0% and F9; no completion time: the last update's.
+        QCOMPARE(subtitle(screen, "completed_c2"), "Score: 0/0 (0.0%)" + bullet + QString::fromUtf8("F9 \u2014 Fail") +
+                                                      bullet + QString::fromUtf8("2 Jan 2026 \u2022 9:07 AM"));
+        QQuickItem *a1 = screen.child("completed_c1", "gradeCode");
+        QCOMPARE(a1->property("text").toString(), QStringLiteral("A1"));
+        QCOMPARE(a1->property("color").value<QColor>(), QColor(0xFF15803D));
+        QCOMPARE(screen.child("completed_c1", "gradeBadge")->property("color").value<QColor>(), QColor(0xFFDCFCE7));
+        QCOMPARE(screen.child("completed_c2", "gradeCode")->property("color").value<QColor>(), QColor(0xFFB91C1C));
+        QVERIFY(!screen.shown("emptyHistoryCard"));
+        QVERIFY(!screen.item("completed_o1") && !screen.item("completed_x1") && !screen.item("unfinished_x1"));
+        screen.grab(QStringLiteral("student_dashboard"));
+
+        // A paper submitted elsewhere moves to the history at once.
+        screen.sql("UPDATE exam_sessions SET status = 'completed', correct_count = 3, completed_at = 900, "
+                   "updated_at = 900 WHERE id = 't1'");
+        QTRY_VERIFY(screen.item("completed_t1"));
+        QVERIFY(!screen.item("unfinished_t1"));
+        QCOMPARE(screen.child("completed_t1", "gradeCode")->property("text").toString(), QStringLiteral("F9"));
+    }
+
+    void discardAsksFirst()
+    {
+        Screen screen;
+        m_studentId = signIn(screen, QStringLiteral("ada"), QStringLiteral("Ada Obi")).id;
+        storePapers(screen);
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        QTRY_VERIFY(screen.shown("unfinished_t2"));
+
+        screen.click(screen.child("unfinished_t2", "discardButton"));
+        QTRY_VERIFY(screen.shown("discardDialog"));
+        QCOMPARE(screen.text("discardText"),
+                 QStringLiteral("Your answers to English Studies (2025, 2024) will be deleted. This cannot be undone."));
+        screen.grab(QStringLiteral("student_dashboard_discard"));
+        screen.click(QStringLiteral("discardCancelButton"));
+        QTRY_VERIFY(!screen.shown("discardDialog"));
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 1);
+        QVERIFY(screen.shown("unfinished_t2"));
+
+        screen.click(screen.child("unfinished_t2", "discardButton"));
+        QTRY_VERIFY(screen.shown("discardDialog"));
+        screen.click(QStringLiteral("discardConfirmButton"));
+        QTRY_VERIFY(!screen.item("unfinished_t2"));
+        QVERIFY(!screen.shown("discardDialog"));
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 0);
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM session_answers WHERE session_id = 't2'"), 0);
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions"), 6); // nothing else went
+    }
+
+    // Each button and where it leads: go replaces the history, push stacks on the dashboard.
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("history");
+        QTest::newRow("resume") << "unfinished_t1" << "resumeButton" << QStringList{"/exam/t1"};
+        QTest::newRow("review") << "completed_c1" << "reviewButton" << QStringList{"/", "/student", "/review/c1"};
+        QTest::newRow("new practice") << "" << "newPracticeButton" << QStringList{"/", "/student", "/practice/setup"};
+        QTest::newRow("start practice") << "" << "startPracticeButton"
+                                        << QStringList{"/", "/student", "/practice/setup"};
+        QTest::newRow("home") << "" << "homeButton" << QStringList{"/"};
+    }
+    void navigation()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, button);
+        QFETCH(QStringList, history);
+        Screen screen;
+        m_studentId = signIn(screen, QStringLiteral("ada"), QStringLiteral("Ada Obi")).id;
+        storePapers(screen);
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        QTRY_VERIFY(screen.shown("completed_c1"));
+        if (card.isEmpty()) screen.click(button);
+        else screen.click(screen.child(card, button));
+        QCOMPARE(screen.context()->router()->history(), history);
+        QVERIFY(screen.context()->currentStudent()->signedIn());
+    }
+
+    void signOutEndsAtHome()
+    {
+        Screen screen;
+        signIn(screen, QStringLiteral("ada"), QStringLiteral("Ada Obi"));
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        QTRY_VERIFY(screen.shown("signOutButton"));
+        screen.click(QStringLiteral("signOutButton"));
+        QCOMPARE(screen.context()->router()->history(), QStringList{"/"});
+        QVERIFY(!screen.context()->currentStudent()->signedIn());
+    }
+
+    void noPapersYet()
+    {
+        Screen screen;
+        signIn(screen, QStringLiteral("ada"), QStringLiteral("Ada Obi"));
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        QTRY_VERIFY(screen.shown("emptyHistoryCard"));
+        QVERIFY(!screen.shown("unfinishedHeading"));
+        screen.click(QStringLiteral("firstPracticeButton"));
+        QCOMPARE(screen.context()->router()->history(), (QStringList{"/", "/student", "/practice/setup"}));
+    }
+
+    // The guard normally keeps signed-out visitors away; the controller still offers a way on.
+    void signedOutOffersSignInOrGuestPractice()
+    {
+        Screen screen;
+        StudentDashboardController dashboard(screen.context());
+        QVERIFY(!dashboard.signedIn());
+        QVERIFY(dashboard.unfinished().isEmpty() && dashboard.completed().isEmpty());
+        dashboard.signIn();
+        QCOMPARE(screen.context()->router()->history(), QStringList{"/auth"});
+        dashboard.guestPractice();
+        QCOMPARE(screen.context()->router()->history(), QStringList{"/practice/setup"});
+    }
+};
+
+QTEST_MAIN(StudentDashboardScreenTest)
+#include "tst_studentdashboardscreen.moc"
