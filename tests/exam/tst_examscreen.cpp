@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace std::chrono_literals;
 using namespace orvane;
@@ -353,8 +354,26 @@ private slots:
         QCOMPARE(screen.location(), QStringLiteral("/exam/") + id);
         QCOMPARE(exam.session(id, "status"), QStringLiteral("in_progress"));
 
-        screen.sql("DROP TRIGGER refuse");
+        // A Retry that fails again shows the notice again.
+        Notices *notices = screen.context()->notices();
+        QSignalSpy noticeChanges(notices, &Notices::changed);
         screen.click(QStringLiteral("noticeAction"));
+        QTRY_VERIFY(noticeChanges.count() >= 2 && notices->visible()); // closed, then shown again
+        QCOMPARE(notices->text(), ExamController::submitFailedMessage);
+
+        // Leaving takes the notice away with the screen; the paper reopens as it was.
+        screen.click(QStringLiteral("exitButton"));
+        QTRY_VERIFY(exam.popupOpened(QStringLiteral("leaveDialog")));
+        screen.click(QStringLiteral("leaveConfirmButton"));
+        QTRY_COMPARE(screen.location(), QStringLiteral("/"));
+        QTRY_VERIFY(!notices->visible());
+        screen.sql("DROP TRIGGER refuse");
+        screen.context()->router()->go(QStringLiteral("/exam/") + id);
+        QTRY_VERIFY(exam.examFocused());
+        QCOMPARE(exam.badge(), QStringLiteral("Question 4 of 4"));
+        exam.key(Qt::Key_S);
+        QTRY_VERIFY(exam.popupOpened(QStringLiteral("submitDialog")));
+        exam.key(Qt::Key_Y);
         QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
         QCOMPARE(exam.session(id, "status"), QStringLiteral("completed"));
         // The answer whose first write failed is part of the score.

@@ -66,7 +66,7 @@ DialogFrame {
                 Layout.preferredHeight: Math.max(implicitHeight, 16)
                 text: calculator.history
                 horizontalAlignment: Text.AlignRight
-                elide: Text.ElideLeft
+                elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily

@@ -19,9 +19,18 @@ ExamScreenController::ExamScreenController(AppContext *context, QObject *parent)
     connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
     // Progress is saved whenever the window stops being the active one (switched away,
     // minimised, the machine suspending).
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && m_controller) m_controller->persistProgress();
-    });
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive && m_controller) m_controller->persistProgress();
+        });
+    }
+}
+
+ExamScreenController::~ExamScreenController()
+{
+    // A Retry left on screen would submit a paper nobody is looking at any more.
+    Notices *notices = m_context->notices();
+    if (!m_errorNotice.isEmpty() && notices->persistent() && notices->text() == m_errorNotice) notices->dismiss();
 }
 
 QString ExamScreenController::formatSeconds(int seconds)
@@ -259,6 +268,7 @@ void ExamScreenController::react()
         m_lastSubmitError = error;
         if (!error.isEmpty()) {
             later([this, error, controller = m_controller] {
+                m_errorNotice = error;
                 m_context->notices()->showPersistent(error, QStringLiteral("Retry"), [controller] {
                     if (controller) controller->submit();
                 });

@@ -53,6 +53,7 @@ public:
     explicit ExamScreenController(QObject *parent = nullptr);
     // For tests: a controller on a given context instead of the app-wide one.
     explicit ExamScreenController(AppContext *context, QObject *parent = nullptr);
+    ~ExamScreenController() override;
 
     // MM:SS, or HH:MM:SS from one hour upwards.
     [[nodiscard]] static QString formatSeconds(int seconds);
@@ -114,6 +115,7 @@ private:
     bool m_fiveMinuteWarned = false;
     bool m_oneMinuteWarned = false;
     bool m_leaving = false;
+    QString m_errorNotice; // the text of the submission-error notice this screen showed
     QString m_lastSubmitError;
 };
 
