@@ -9,8 +9,7 @@ Item {
 
     readonly property Router router: AppContext.router
 
-    // Screen name -> component; a route whose screen is still to come shows a placeholder
-    // with the screen's title.
+    // Screen name -> component.
     readonly property var screens: ({
         "HomeScreen": { "component": homeScreen },
         "AuthScreen": { "component": authScreen },
@@ -30,8 +29,6 @@ Item {
         }
         const entry = screens[screen]
         const properties = Object.assign({}, params)
-        if (entry.title !== undefined)
-            properties.title = entry.title
         if (change === Router.Go)
             stack.clear(StackView.Immediate)
         stack.push(entry.component, properties, StackView.Immediate)
@@ -69,6 +66,5 @@ Item {
     Component { id: practiceSetupScreen; PracticeSetupScreen {} }
     Component { id: reviewScreen; ReviewScreen {} }
     Component { id: examScreen; ExamScreen {} }
-    Component { id: placeholderScreen; PlaceholderScreen {} }
     Component { id: notFoundScreen; NotFoundScreen {} }
 }

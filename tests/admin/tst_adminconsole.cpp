@@ -126,7 +126,10 @@ private slots:
         screen.click("barTab2");
         QTRY_VERIFY(screen.shown("curriculumTab"));
         QVERIFY(!screen.item("banksTab"));
-        for (const auto &[index, name] : {std::pair{3, "Students"}, {4, "Results"}, {5, "Settings"}}) {
+        screen.click("barTab4");
+        QTRY_VERIFY(screen.shown("resultsTab"));
+        QVERIFY(!screen.item("curriculumTab"));
+        for (const auto &[index, name] : {std::pair{3, "Students"}, {5, "Settings"}}) {
             screen.click(QStringLiteral("barTab%1").arg(index));
             QTRY_COMPARE(screen.text("pendingTitle"), QString::fromLatin1(name));
         }

@@ -134,13 +134,11 @@ void RouterTest::viewFollowsTheRouter()
 
     Router *router = entry.context()->router();
     router->push("/practice/setup");
-    QCOMPARE(current()->objectName(), QString("placeholderScreen"));
-    QCOMPARE(current()->property("title").toString(), QString("Practice Setup"));
+    QCOMPARE(current()->objectName(), QString("practiceSetupScreen"));
     QCOMPARE(stack->property("depth").toInt(), 2);
-    auto *back = current()->findChild<QQuickItem *>("backButton");
-    QVERIFY(back);
-    QMetaObject::invokeMethod(back, "clicked");
+    router->back();
     QCOMPARE(router->location(), QString("/"));
+    QCOMPARE(stack->property("depth").toInt(), 1);
     QCOMPARE(current()->objectName(), QString("homeScreen"));
 
     router->go("/no/such/page");

@@ -18,7 +18,7 @@ Item {
     Component { id: banksTab; BanksTab {} }
     Component { id: curriculumTab; CurriculumTab {} }
     Component { id: studentsTab; ConsolePendingTab { name: "Students" } }
-    Component { id: resultsTab; ConsolePendingTab { name: "Results" } }
+    Component { id: resultsTab; ResultsTab {} }
     Component { id: settingsTab; ConsolePendingTab { name: "Settings" } }
 
     Rectangle {
