@@ -1,5 +1,6 @@
 // The admin gate in a real offscreen window over a real database file.
 
+#include "support/futurewait.h"
 #include "screenharness.h"
 
 #include "core/database/settings.h"
@@ -13,16 +14,7 @@
 using namespace std::chrono_literals;
 using namespace orvane;
 using orvane::test::Screen;
-
-namespace {
-
-template <class T> T wait(QFuture<T> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000)) qFatal("operation did not finish");
-    if constexpr (!std::is_void_v<T>) return future.result();
-}
-
-} // namespace
+using orvane::test::wait;
 
 class AdminGateScreenTest : public QObject {
     Q_OBJECT

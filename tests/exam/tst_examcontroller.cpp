@@ -1,6 +1,7 @@
 // The exam controller over a real database file, with a clock that moves only when told and
 // the one-second tick called by hand.
 
+#include "support/futurewait.h"
 #include "support/fakeclock.h"
 
 #include "core/database/appdatabase.h"
@@ -15,18 +16,10 @@
 #include <memory>
 
 using namespace orvane;
+using orvane::test::wait;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <class T> T wait(QFuture<T> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000)) qFatal("a database job did not finish");
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 // A database with a three-question bank (correct options A, B, C) and the repositories on it.
 class Exam {

@@ -1,5 +1,6 @@
 // The exam screen and its calculator in a real offscreen window over a real database file.
 
+#include "support/futurewait.h"
 #include "auth/screenharness.h"
 
 #include "features/exam/presentation/examscreencontroller.h"
@@ -11,18 +12,10 @@
 
 using namespace std::chrono_literals;
 using namespace orvane;
+using orvane::test::wait;
 using orvane::test::Screen;
 
 namespace {
-
-template <class T> T wait(QFuture<T> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000)) qFatal("a database job did not finish");
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 // A four-question bank (correct options A, B, C, D; the first with a passage and a section,
 // every one with an explanation) and papers drawn from it.
