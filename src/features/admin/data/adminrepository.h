@@ -81,6 +81,22 @@ public:
     // Every student account, by display name.
     db::LiveQuery<QList<db::StudentUser>> *watchAllStudents(QObject *parent = nullptr);
 
+    // Student accounts and branding (adminrepositorystudents.cpp). Failures a user can correct
+    // are UserErrors and write nothing.
+    static constexpr int minStudentPasswordLength = 4;
+    static constexpr qsizetype maxLogoBytes = 1024 * 1024;
+    QFuture<void> updateStudentClass(const QString &classLevel, const QString &studentId);
+    // The password is hashed as typed (not trimmed).
+    QFuture<void> resetStudentPassword(const QString &newPassword, const QString &studentId);
+    // The student's sessions (with their answers) and the account, in one transaction.
+    QFuture<void> deleteStudent(const QString &studentId);
+    // Trimmed name (never blank); a blank motto deletes the stored one.
+    QFuture<void> saveSchoolBranding(const QString &motto, const QString &name);
+    // The sentence refusing these logo bytes, or empty when they may be stored.
+    [[nodiscard]] static QString checkLogoBytes(const QByteArray &bytes);
+    QFuture<void> saveSchoolLogoBytes(const QByteArray &bytes);
+    QFuture<void> clearSchoolLogo();
+
     // Completed papers with their student (or guest values) and level, newest completion
     // first, then newest update (adminrepositoryresults.cpp).
     db::LiveQuery<QList<SessionResultRow>> *watchCompletedResults(QObject *parent = nullptr);
