@@ -99,8 +99,7 @@ private slots:
         QVERIFY(openConsole(screen, 0));
         QCOMPARE(screen.text("consoleTitle"), QStringLiteral("Admin & Setup Console"));
         // The console always opens on the Import tab.
-        QCOMPARE(screen.text("pendingTitle"), QStringLiteral("Import JSON"));
-        QCOMPARE(screen.text("pendingText"), QStringLiteral("This section is being prepared."));
+        QTRY_VERIFY(screen.shown("importTab"));
 
         const QStringList wide = AdminDashboardController::wideLabels();
         const QStringList narrow = AdminDashboardController::narrowLabels();
@@ -147,7 +146,7 @@ private slots:
         screen.context()->router()->push(QStringLiteral("/admin"));
         QTRY_VERIFY(screen.shown("adminDashboardScreen"));
         QCOMPARE(screen.location(), QStringLiteral("/admin"));
-        QCOMPARE(screen.text("pendingTitle"), QStringLiteral("Import JSON")); // a fresh console
+        QTRY_VERIFY(screen.shown("importTab")); // a fresh console
 
         screen.click("lockExitButton");
         QTRY_COMPARE(screen.location(), QStringLiteral("/"));

@@ -14,7 +14,7 @@ Item {
 
     // Tab index -> content. Only the selected one exists; switching starts it afresh.
     readonly property var tabContents: [importTab, banksTab, curriculumTab, studentsTab, resultsTab, settingsTab]
-    Component { id: importTab; ConsolePendingTab { name: "Import JSON" } }
+    Component { id: importTab; ImportTab {} }
     Component { id: banksTab; BanksTab {} }
     Component { id: curriculumTab; CurriculumTab {} }
     Component { id: studentsTab; ConsolePendingTab { name: "Students" } }

@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Orvane
+
+// Console tab 0: question-bank files are dropped, browsed or pasted, parsed and staged; the
+// selected one is inspected and its metadata corrected; all valid ones import together.
+Item {
+    id: tab
+    objectName: "importTab"
+
+    ImportTabController {
+        id: importer
+        onSaveDialogRequested: (title, fileName) => {
+            templateDialog.title = title
+            templateDialog.currentFolder = importer.documentsFolder
+            templateDialog.selectedFile = importer.documentsFolder + "/" + fileName
+            templateDialog.open()
+        }
+    }
+
+    FileDialog {
+        id: openDialog
+        objectName: "importOpenDialog"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["JSON files (*.json)"]
+        onAccepted: importer.stageChosenFiles(selectedFiles)
+    }
+
+    FileDialog {
+        id: templateDialog
+        objectName: "templateSaveDialog"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "json"
+        nameFilters: ["JSON files (*.json)"]
+        onAccepted: importer.saveTemplateToUrl(selectedFile)
+        onRejected: importer.copyTemplate()
+    }
+
+    Flickable {
+        id: flick
+        objectName: "importPage"
+        anchors.fill: parent
+        contentHeight: page.implicitHeight + 2 * Theme.pagePadding
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: page
+            width: Math.min(980, flick.width - 2 * Theme.pagePadding)
+            x: (flick.width - width) / 2
+            y: Theme.pagePadding
+            spacing: Theme.spaceL
+
+            // Header
+            Flow {
+                Layout.fillWidth: true
+                spacing: Theme.spaceM
+                ColumnLayout {
+                    width: Math.min(page.width, 520)
+                    spacing: Theme.spaceXs
+                    Text {
+                        objectName: "importTitle"
+                        Layout.fillWidth: true
+                        text: "Import Question Bank (JSON)"
+                        wrapMode: Text.Wrap
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontTitle
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Drop .json files here or browse from your computer. Auto-detects metadata or lets you assign Subject & Year."
+                        wrapMode: Text.Wrap
+                        color: Theme.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontBody
+                    }
+                }
+                AppButton {
+                    objectName: "templateButton"
+                    kind: "outlined"
+                    iconName: "download"
+                    text: "Sample Template"
+                    onClicked: importer.requestTemplate()
+                }
+                AppButton {
+                    objectName: "samplesButton"
+                    kind: "tonal"
+                    iconName: "bolt"
+                    text: "Load Junior WAEC Samples"
+                    enabled: !importer.busy
+                    onClicked: importer.loadSamples()
+                }
+            }
+
+            // Drop zone
+            Rectangle {
+                objectName: "dropZone"
+                Layout.fillWidth: true
+                implicitHeight: dropColumn.implicitHeight + 2 * Theme.spaceXl
+                radius: Theme.cardRadius
+                color: importer.dragging ? Theme.blueContainer : Theme.surface
+                border.width: importer.dragging ? 3 : 1
+                border.color: importer.dragging ? Theme.blue : Theme.divider
+                Behavior on color { ColorAnimation { duration: 160 } }
+                Behavior on border.width { NumberAnimation { duration: 160 } }
+
+                ColumnLayout {
+                    id: dropColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * Theme.spaceXl
+                    spacing: Theme.spaceS
+                    IconItem {
+                        Layout.alignment: Qt.AlignHCenter
+                        width: Theme.iconLarge
+                        height: Theme.iconLarge
+                        name: "upload"
+                        color: importer.dragging ? Theme.blue : Theme.textSecondary
+                    }
+                    Text {
+                        objectName: "dropZoneText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: importer.dragging ? "Release to stage JSON file(s)"
+                                                 : "Drag & drop .json question bank files here"
+                        wrapMode: Text.Wrap
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSubtitle
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Supports English 2025, Mathematics 2024, Basic Science, etc. (Max 10 MB, up to 2,000 questions/file)"
+                        wrapMode: Text.Wrap
+                        color: Theme.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    Flow {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: Theme.spaceS
+                        Layout.maximumWidth: dropColumn.width
+                        spacing: Theme.spaceS
+                        AppButton {
+                            objectName: "browseButton"
+                            iconName: "file"
+                            text: "Browse JSON File(s)"
+                            onClicked: openDialog.open()
+                        }
+                        AppButton {
+                            objectName: "pasteButton"
+                            kind: "outlined"
+                            iconName: "file"
+                            text: "Paste JSON Text"
+                            onClicked: pasteDialog.open()
+                        }
+                    }
+                }
+            }
+
+            // Staged files
+            Flow {
+                objectName: "stagedChips"
+                Layout.fillWidth: true
+                visible: importer.files.length > 0
+                spacing: Theme.spaceS
+                Repeater {
+                    model: importer.files
+                    delegate: StagedFileChip {
+                        required property int index
+                        required property var modelData
+                        objectName: "stagedChip" + index
+                        text: modelData.label
+                        valid: modelData.valid
+                        selected: index === importer.selectedIndex
+                        onClicked: importer.select(index)
+                        onRemoveClicked: importer.remove(index)
+                    }
+                }
+            }
+
+            StagedFileInspector {
+                Layout.fillWidth: true
+                visible: importer.hasSelection
+                workspace: importer
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                visible: importer.hasSelection
+                spacing: Theme.spaceS
+                Item { Layout.fillWidth: true }
+                AppButton {
+                    objectName: "clearStagedButton"
+                    kind: "outlined"
+                    text: "Clear Staged"
+                    onClicked: importer.clear()
+                }
+                AppButton {
+                    objectName: "importButton"
+                    iconName: "check"
+                    text: importer.importLabel
+                    enabled: importer.canImport
+                    onClicked: importer.importValid()
+                }
+            }
+        }
+    }
+
+    DialogFrame {
+        id: pasteDialog
+        objectName: "pasteDialog"
+        title: "Paste Question Bank JSON"
+        preferredWidth: 560 + 2 * Theme.spaceXl
+        onOpened: pasteArea.text = ""
+
+        ScrollView {
+            Layout.preferredWidth: 560
+            Layout.preferredHeight: 320
+            Layout.fillWidth: true
+            TextArea {
+                id: pasteArea
+                objectName: "pasteField"
+                placeholderText: "Paste JSON question bank object or array here..."
+                wrapMode: TextEdit.Wrap
+                font.family: "monospace"
+                font.pixelSize: Theme.fontSmall
+            }
+        }
+
+        buttons: [
+            AppButton {
+                objectName: "pasteCancel"
+                kind: "text"
+                text: "Cancel"
+                onClicked: pasteDialog.close()
+            },
+            AppButton {
+                objectName: "pasteValidate"
+                text: "Validate JSON"
+                onClicked: {
+                    importer.stagePastedText(pasteArea.text)
+                    pasteDialog.close()
+                }
+            }
+        ]
+    }
+}

@@ -1,0 +1,387 @@
+// The console's Import JSON tab: staging, inspection, corrections and import over a real
+// database file, and the tab itself in an offscreen window.
+
+#include "auth/screenharness.h"
+
+#include "core/platform/filedropservice.h"
+#include "features/admin/data/adminrepository.h"
+#include "features/admin/presentation/importtabcontroller.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using namespace orvane;
+using orvane::test::Screen;
+
+namespace {
+
+QByteArray question(int n, const char *text, bool explained = true)
+{
+    return QStringLiteral(R"({"id": "q%1", "question": "%2", "options": {"A": "One", "B": "Two", "C": "Three"},
+                              "answer": "B"%3})")
+        .arg(n)
+        .arg(QString::fromUtf8(text), explained ? QStringLiteral(R"(, "explanation": "Because.")") : QString())
+        .toUtf8();
+}
+
+QByteArray bank(const QByteArray &questions, const char *subject = "English Studies")
+{
+    return R"({"examLevel": "junior_waec", "classLevel": "JSS 2", "subject": ")" + QByteArray(subject) +
+           R"(", "year": 2021, "durationMinutes": 40, "questions": [)" + questions + "]}";
+}
+
+// Two good questions.
+const QByteArray validBank = bank(question(1, "Pick two") + "," + question(2, "Pick B again"));
+// Seven questions without text: seven errors.
+QByteArray erroneousBank()
+{
+    QByteArrayList qs;
+    for (int i = 1; i <= 7; ++i) qs << question(i, "");
+    return bank(qs.join(','));
+}
+// Three good questions without explanations: three warnings.
+const QByteArray warnedBank =
+    bank(question(1, "First", false) + "," + question(2, "Second", false) + "," + question(3, "Third", false));
+
+int scalar(Screen &screen, const std::string &sql)
+{
+    auto read = screen.context()->database().run(
+        [sql](db::Connection &c) { return int(c.scalar<qint64>(sql).value_or(-1)); });
+    read.waitForFinished();
+    return read.result();
+}
+
+QStringList stagedNames(const ImportTabController &tab)
+{
+    QStringList names;
+    for (const StagedJsonFile &f : tab.staged()) names << f.fileName;
+    return names;
+}
+
+} // namespace
+
+class ImportWorkspaceTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_files;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+        return file.fileName();
+    }
+
+    // Drops the paths through the host channel and waits until the tab has staged `expected` files.
+    static void drop(ImportTabController &tab, const QStringList &paths, int expected)
+    {
+        FileDropService::instance()->handleMethodCall(QStringLiteral("onFilesDropped"), paths);
+        QTRY_COMPARE(tab.staged().size(), expected);
+    }
+
+private slots:
+    void dropReceiverBroadcastsChannelCalls()
+    {
+        FileDropService *service = FileDropService::instance();
+        QCOMPARE(service, FileDropService::instance());
+        QSignalSpy drags(service, &FileDropService::dragStateChanged);
+        QSignalSpy drops(service, &FileDropService::filesDropped);
+
+        QVERIFY(service->handleMethodCall(QStringLiteral("onDragStateChanged"), true).isNull());
+        service->handleMethodCall(QStringLiteral("onDragStateChanged"));
+        service->handleMethodCall(QStringLiteral("onFilesDropped"), QStringList{});
+        service->handleMethodCall(QStringLiteral("onFilesDropped"));
+        QVERIFY(service->handleMethodCall(QStringLiteral("onSomethingElse"), QStringList{"x"}).isNull());
+        service->handleMethodCall(QStringLiteral("onFilesDropped"),
+                                  QVariantList{QStringLiteral("C:\\banks\\a.json"), QStringLiteral("/b.json")});
+
+        QCOMPARE(drags.size(), 2);
+        QCOMPARE(drags[0][0].toBool(), true);
+        QCOMPARE(drags[1][0].toBool(), false);
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops[0][0].toStringList(), (QStringList{"C:\\banks\\a.json", "/b.json"}));
+
+        // The tab follows the drag state while it exists.
+        Screen screen;
+        ImportTabController tab(screen.context());
+        service->handleMethodCall(QStringLiteral("onDragStateChanged"), true);
+        QVERIFY(tab.dragging());
+        service->handleMethodCall(QStringLiteral("onDragStateChanged"), false);
+        QVERIFY(!tab.dragging());
+    }
+
+    void validDropImportsBankWithQuestions()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        drop(tab, {write(QStringLiteral("english.json"), validBank)}, 1);
+
+        QCOMPARE(tab.files()[0].toMap()[QStringLiteral("label")].toString(), QStringLiteral("english.json (2)"));
+        QVERIFY(tab.selectedValid());
+        QCOMPARE(tab.statusText(), QStringLiteral("2 valid questions detected in english.json."));
+        QCOMPARE(tab.subjectName(), QStringLiteral("English Studies"));
+        QCOMPARE(tab.classLevels()[tab.classLevelIndex()], QStringLiteral("JSS 2"));
+        QCOMPARE(tab.year(), 2021);
+        QCOMPARE(tab.durationMinutes(), 40);
+        QCOMPARE(tab.preview().size(), 2);
+        QCOMPARE(tab.preview()[1].toMap()[QStringLiteral("text")].toString(), QStringLiteral("Q2. Pick B again"));
+        QCOMPARE(tab.preview()[1].toMap()[QStringLiteral("answerLine")].toString(),
+                 QString::fromUtf8("Options: A, B, C \u2022 Correct Answer: B"));
+        QCOMPARE(tab.importLabel(), QStringLiteral("Import Question Bank"));
+        QVERIFY(tab.canImport());
+
+        tab.importValid();
+        QCOMPARE(tab.importLabel(), QStringLiteral("Importing..."));
+        QVERIFY(!tab.canImport());
+        QTRY_VERIFY(!tab.busy());
+        QCOMPARE(screen.context()->notices()->text(), QStringLiteral("Successfully imported 1 question bank(s)!"));
+        QVERIFY(tab.staged().isEmpty());
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks WHERE source_file_name = 'english.json' "
+                                "AND year = 2021 AND class_level = 'JSS 2' AND duration_minutes = 40"),
+                 1);
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM questions"), 2);
+    }
+
+    void errorsAndWarningsAreShownAndErrorsBlockImport()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        drop(tab, {write(QStringLiteral("broken.json"), erroneousBank())}, 1);
+
+        const JsonBankParseResult parsed = tab.staged()[0].result;
+        QCOMPARE(parsed.errors.size(), 7);
+        QVERIFY(!tab.selectedValid());
+        QVERIFY(!tab.files()[0].toMap()[QStringLiteral("valid")].toBool());
+        QCOMPARE(tab.statusText(), QStringLiteral("Validation failed (7 error(s))."));
+        QCOMPARE(tab.shownErrors(), parsed.errors.mid(0, 5));
+        QCOMPARE(tab.shownErrors()[0], QStringLiteral("Question #1 is missing non-empty \"question\" text."));
+        QVERIFY(!tab.canImport());
+        tab.importValid();
+        QVERIFY(!tab.busy());
+        QCOMPARE(tab.staged().size(), 1);
+
+        drop(tab, {write(QStringLiteral("warned.json"), warnedBank)}, 2);
+        QCOMPARE(tab.selectedIndex(), 1);
+        QVERIFY(tab.selectedValid());
+        QCOMPARE(tab.warningNote(),
+                 QStringLiteral("Note: Question #1 has no explanation (optional, recommended for Study Mode). (+2 more)"));
+        QVERIFY(tab.shownErrors().isEmpty());
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 0);
+    }
+
+    void stagingOrderSelectionAndRemoval()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        const QStringList paths{write(QStringLiteral("a.json"), validBank),
+                                write(QStringLiteral("b.json"), erroneousBank()),
+                                write(QStringLiteral("c.json"), warnedBank)};
+        drop(tab, paths, 3);
+        QCOMPARE(stagedNames(tab), (QStringList{"a.json", "b.json", "c.json"}));
+        QCOMPARE(tab.selectedIndex(), 2);
+        QCOMPARE(tab.importLabel(), QStringLiteral("Import 2 Valid Banks"));
+
+        tab.select(1);
+        tab.remove(0);
+        QCOMPARE(stagedNames(tab), (QStringList{"b.json", "c.json"}));
+        QCOMPARE(tab.staged()[tab.selectedIndex()].fileName, QStringLiteral("c.json"));
+        tab.remove(1);
+        QCOMPARE(tab.selectedIndex(), 0);
+        tab.clear();
+        QVERIFY(tab.staged().isEmpty());
+        QVERIFY(!tab.hasSelection());
+
+        // The same file twice, a missing one skipped silently; after the import only the
+        // invalid file stays, selected.
+        drop(tab, {paths[0], m_files.filePath(QStringLiteral("gone.json")), paths[1], paths[0]}, 3);
+        QCOMPARE(stagedNames(tab), (QStringList{"a.json", "b.json", "a.json"}));
+        QVERIFY(!screen.context()->notices()->visible());
+        tab.importValid();
+        QTRY_VERIFY(!tab.busy());
+        QCOMPARE(screen.context()->notices()->text(), QStringLiteral("Successfully imported 2 question bank(s)!"));
+        QCOMPARE(stagedNames(tab), QStringList{"b.json"});
+        QCOMPARE(tab.selectedIndex(), 0);
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 2);
+    }
+
+    void blankSubjectStopsWholeImport()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        drop(tab, {write(QStringLiteral("a.json"), validBank)}, 1);
+        const QString bare = write(QStringLiteral("english_2019.json"), "[" + question(1, "Bare") + "]");
+        drop(tab, {bare}, 2);
+
+        const StagedJsonFile &f = tab.staged()[1];
+        QCOMPARE(f.year, 2019);
+        QCOMPARE(f.examLevelId, QStringLiteral("junior_waec"));
+        QCOMPARE(f.classLevel, QStringLiteral("JSS 3"));
+        QCOMPARE(f.subjectName, QString());
+        QVERIFY(tab.warningNote().startsWith(QStringLiteral("Note: Bare question array detected")));
+
+        tab.importValid();
+        QVERIFY(!tab.busy());
+        QCOMPARE(screen.context()->notices()->text(),
+                 QStringLiteral("Please enter or pick a Subject for english_2019.json."));
+        tab.setSubjectName(QStringLiteral("   "));
+        tab.importValid();
+        QCOMPARE(screen.context()->notices()->text(),
+                 QStringLiteral("Please enter or pick a Subject for english_2019.json."));
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 0);
+        QCOMPARE(tab.staged().size(), 2);
+    }
+
+    void correctionsReachTheStoredBank()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        drop(tab, {write(QStringLiteral("english_2019.json"), "[" + question(1, "Bare") + "]")}, 1);
+
+        // The subject menu offers the staged level's subjects.
+        QTRY_VERIFY(tab.subjectChoices().contains(QStringLiteral("English Studies")));
+        QTRY_VERIFY(tab.examLevelIndex() >= 0);
+        QCOMPARE(tab.examLevels()[tab.examLevelIndex()].toMap()[QStringLiteral("id")].toString(),
+                 QStringLiteral("junior_waec"));
+        tab.setSubjectName(QStringLiteral("Civic Education Extra"));
+        tab.setClassLevel(QStringLiteral("JSS 1"));
+        QCOMPARE(tab.classLevelIndex(), 0);
+        tab.setYear(QStringLiteral("20x9"));
+        QCOMPARE(tab.year(), 2019);
+        tab.setYear(QStringLiteral(" 5 "));
+        QCOMPARE(tab.year(), 5);
+        tab.setDuration(QStringLiteral("abc"));
+        QCOMPARE(tab.durationMinutes(), 45);
+        tab.setDuration(QStringLiteral("1"));
+        QCOMPARE(tab.durationMinutes(), 1);
+
+        tab.importValid();
+        QTRY_VERIFY(!tab.busy());
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks b JOIN subjects s ON s.id = b.subject_id "
+                                "WHERE s.name = 'Civic Education Extra' AND b.year = 5 AND b.duration_minutes = 5 "
+                                "AND b.class_level = 'JSS 1'"),
+                 1);
+    }
+
+    void pastedTextAndChosenFiles()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        tab.stagePastedText(QStringLiteral("  \n\t "));
+        QVERIFY(tab.staged().isEmpty());
+        tab.stagePastedText(QString::fromUtf8(validBank));
+        QCOMPARE(stagedNames(tab), QStringList{"pasted_bank.json"});
+        QVERIFY(tab.selectedValid());
+
+        tab.stageChosenFiles({QUrl::fromLocalFile(m_files.filePath(QStringLiteral("missing.json"))),
+                              QUrl::fromLocalFile(write(QStringLiteral("chosen.json"), warnedBank))});
+        QTRY_COMPARE(tab.staged().size(), 2);
+        QCOMPARE(tab.staged()[1].fileName, QStringLiteral("chosen.json"));
+        QCOMPARE(screen.context()->notices()->text(), QStringLiteral("Could not read the selected JSON file(s)."));
+    }
+
+    void samplesLoadOnce()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        tab.stagePastedText(QString::fromUtf8(validBank));
+        tab.loadSamples();
+        QVERIFY(tab.busy());
+        QVERIFY(!tab.canImport());
+        QTRY_VERIFY(!tab.busy());
+        const int count = int(AdminRepository::bundledSamplePaths().size());
+        QCOMPARE(screen.context()->notices()->text(),
+                 QStringLiteral("Imported %1 Junior WAEC sample question bank(s)!").arg(count));
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), count);
+        tab.loadSamples();
+        QTRY_VERIFY(!tab.busy());
+        QCOMPARE(screen.context()->notices()->text(),
+                 QStringLiteral("All bundled Junior WAEC sample banks are already imported."));
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), count);
+        QCOMPARE(stagedNames(tab), QStringList{"pasted_bank.json"});
+    }
+
+    void templateSavedOrCopied()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        QSignalSpy asked(&tab, &ImportTabController::saveDialogRequested);
+        tab.requestTemplate();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][0].toString(), QStringLiteral("Save Sample Question Bank Template"));
+        QCOMPARE(asked[0][1].toString(), QStringLiteral("orvane_sample_template.json"));
+
+        const QString path = m_files.filePath(QStringLiteral("template.json"));
+        tab.saveTemplateTo(path);
+        QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Template saved to %1").arg(path));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()), JsonBankParser::sampleTemplateJson());
+
+        QGuiApplication::clipboard()->clear();
+        tab.saveTemplateTo(m_files.filePath(QStringLiteral("no/such/folder/t.json")));
+        QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Sample JSON template copied to clipboard."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), JsonBankParser::sampleTemplateJson());
+    }
+
+    void tabShowsStagedFilesAndImports()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem|shown.qml")));
+        Screen screen;
+        QVERIFY(screen.show("import QtQuick\nimport Orvane\nImportTab { width: 1000; height: 900 }\n"));
+        auto *tab = screen.view()->rootObject()->findChild<ImportTabController *>();
+        QVERIFY(tab);
+        QVERIFY(!screen.shown(QStringLiteral("stagedChips")));
+        QVERIFY(!screen.shown(QStringLiteral("stagedFileInspector")));
+
+        FileDropService *service = FileDropService::instance();
+        service->handleMethodCall(QStringLiteral("onDragStateChanged"), true);
+        QCOMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Release to stage JSON file(s)"));
+        service->handleMethodCall(QStringLiteral("onDragStateChanged"), false);
+        QCOMPARE(screen.text(QStringLiteral("dropZoneText")),
+                 QStringLiteral("Drag & drop .json question bank files here"));
+
+        drop(*tab, {write(QStringLiteral("a.json"), validBank), write(QStringLiteral("broken.json"), erroneousBank())},
+             2);
+        QCOMPARE(screen.child(QStringLiteral("stagedChip0"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("a.json (2)"));
+        QCOMPARE(screen.child(QStringLiteral("stagedChip1"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("broken.json (0)"));
+        QCOMPARE(screen.text(QStringLiteral("inspectorStatus")), QStringLiteral("Validation failed (7 error(s))."));
+        QCOMPARE(screen.text(QStringLiteral("inspectorError0")),
+                 QString::fromUtf8("\u2022 Question #1 is missing non-empty \"question\" text."));
+        QVERIFY(screen.shown(QStringLiteral("inspectorError4")));
+        QVERIFY(!screen.item(QStringLiteral("inspectorError5")));
+        QCOMPARE(screen.text(QStringLiteral("importButton")), QStringLiteral("Import Question Bank"));
+        QVERIFY(screen.enabled(QStringLiteral("importButton")));
+
+        screen.click(QStringLiteral("stagedChip0"));
+        QCOMPARE(tab->selectedIndex(), 0);
+        QCOMPARE(screen.text(QStringLiteral("inspectorStatus")), QStringLiteral("2 valid questions detected in a.json."));
+        QCOMPARE(screen.fieldText(QStringLiteral("subjectField")), QStringLiteral("English Studies"));
+        QCOMPARE(screen.fieldText(QStringLiteral("yearField")), QStringLiteral("2021"));
+        QCOMPARE(screen.text(QStringLiteral("previewQuestion0")), QStringLiteral("Q1. Pick two"));
+        screen.type(QStringLiteral("yearField"), QStringLiteral("5"));
+        QCOMPARE(tab->staged()[0].year, 5);
+
+        screen.click(QStringLiteral("importButton"));
+        QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Successfully imported 1 question bank(s)!"));
+        QTRY_VERIFY(!screen.item(QStringLiteral("stagedChip1")));
+        QCOMPARE(screen.child(QStringLiteral("stagedChip0"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("broken.json (0)"));
+        QVERIFY(!screen.enabled(QStringLiteral("importButton")));
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks WHERE year = 5"), 1);
+
+        screen.click(QStringLiteral("pasteButton"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("pasteField")));
+        screen.item(QStringLiteral("pasteField"))->setProperty("text", QString::fromUtf8(validBank));
+        screen.click(QStringLiteral("pasteValidate"));
+        QTRY_VERIFY(screen.item(QStringLiteral("stagedChip1")));
+        QCOMPARE(screen.child(QStringLiteral("stagedChip1"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("pasted_bank.json (2)"));
+    }
+};
+
+QTEST_MAIN(ImportWorkspaceTest)
+#include "tst_importworkspace.moc"
