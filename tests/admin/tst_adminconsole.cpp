@@ -128,10 +128,10 @@ private slots:
         screen.click("barTab4");
         QTRY_VERIFY(screen.shown("resultsTab"));
         QVERIFY(!screen.item("curriculumTab"));
-        for (const auto &[index, name] : {std::pair{3, "Students"}, {5, "Settings"}}) {
-            screen.click(QStringLiteral("barTab%1").arg(index));
-            QTRY_COMPARE(screen.text("pendingTitle"), QString::fromLatin1(name));
-        }
+        screen.click("barTab3");
+        QTRY_VERIFY(screen.shown("studentsTab"));
+        screen.click("barTab5");
+        QTRY_COMPARE(screen.text("pendingTitle"), QStringLiteral("Settings"));
     }
 
     void homeKeepsTheConsoleUnlockedAndLockExitLocksIt()

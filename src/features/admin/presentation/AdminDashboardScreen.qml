@@ -17,7 +17,7 @@ Item {
     Component { id: importTab; ImportTab {} }
     Component { id: banksTab; BanksTab {} }
     Component { id: curriculumTab; CurriculumTab {} }
-    Component { id: studentsTab; ConsolePendingTab { name: "Students" } }
+    Component { id: studentsTab; StudentsTab {} }
     Component { id: resultsTab; ResultsTab {} }
     Component { id: settingsTab; ConsolePendingTab { name: "Settings" } }
 
