@@ -358,7 +358,7 @@ private slots:
 
         screen.click(QStringLiteral("stagedChip0"));
         QCOMPARE(tab->selectedIndex(), 0);
-        QCOMPARE(screen.text(QStringLiteral("inspectorStatus")), QStringLiteral("2 valid questions detected in a.json."));
+        QTRY_COMPARE(screen.text(QStringLiteral("inspectorStatus")), QStringLiteral("2 valid questions detected in a.json."));
         QCOMPARE(screen.fieldText(QStringLiteral("subjectField")), QStringLiteral("English Studies"));
         QCOMPARE(screen.fieldText(QStringLiteral("yearField")), QStringLiteral("2021"));
         QCOMPARE(screen.text(QStringLiteral("previewQuestion0")), QStringLiteral("Q1. Pick two"));
