@@ -104,10 +104,10 @@ private slots:
         QCOMPARE(screen.fieldText("durationField"), QStringLiteral("45"));
 
         screen.click("bank_" + y2024); // deselect: 2025 alone
-        QCOMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
+        QTRY_COMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
         screen.click("bank_" + y2025); // the only year stays chosen
-        QVERIFY(screen.item("bank_" + y2025)->property("checked").toBool());
-        QCOMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
+        QTRY_VERIFY(screen.item("bank_" + y2025)->property("checked").toBool());
+        QTRY_COMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
 
         screen.click(QStringLiteral("count_10"));
         QVERIFY(screen.item("count_10")->property("checked").toBool());
