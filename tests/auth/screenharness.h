@@ -129,6 +129,7 @@ public:
     void click(QQuickItem *target)
     {
         QVERIFY(target && target->isVisible());
+        QTest::qWait(20); // let a layout changed by the previous step settle first
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QVERIFY2(QRect(QPoint(), m_view->size()).contains(at), qPrintable(target->objectName() + " is outside"));
         clickAt(at);

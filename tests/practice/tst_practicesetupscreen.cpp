@@ -105,7 +105,9 @@ private slots:
 
         screen.click("bank_" + y2024); // deselect: 2025 alone
         QTRY_COMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
-        screen.click("bank_" + y2025); // the only year stays chosen
+        // The only year stays chosen. Clicked through its handler: the chips are still
+        // moving after the previous click, so a mouse click could land on its neighbour.
+        QMetaObject::invokeMethod(screen.item("bank_" + y2025), "clicked");
         QTRY_VERIFY(screen.item("bank_" + y2025)->property("checked").toBool());
         QTRY_COMPARE(screen.text("count_0"), QStringLiteral("All (35)"));
 
