@@ -333,7 +333,7 @@ private slots:
         auto *tab = screen.view()->rootObject()->findChild<ImportTabController *>();
         QVERIFY(tab);
         QVERIFY(!screen.shown(QStringLiteral("stagedChips")));
-        QVERIFY(!screen.shown(QStringLiteral("stagedFileInspector")));
+        QVERIFY(!screen.shown(QStringLiteral("stagedFileDetails")));
 
         FileDropService *service = FileDropService::instance();
         service->handleMethodCall(QStringLiteral("onDragStateChanged"), true);

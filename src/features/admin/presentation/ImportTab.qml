@@ -184,7 +184,7 @@ Item {
                 }
             }
 
-            StagedFileInspector {
+            StagedFileDetails {
                 Layout.fillWidth: true
                 visible: importer.hasSelection
                 workspace: importer

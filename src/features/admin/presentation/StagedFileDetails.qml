@@ -7,7 +7,7 @@ import Orvane
 // override, and its first questions.
 AppCard {
     id: inspector
-    objectName: "stagedFileInspector"
+    objectName: "stagedFileDetails"
     required property ImportTabController workspace
 
     ColumnLayout {
