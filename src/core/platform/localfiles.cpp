@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace orvane {
@@ -22,6 +23,11 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+QUrl documentsFolderUrl()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
 
 QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path)
 {

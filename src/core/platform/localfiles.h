@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -11,6 +12,9 @@ namespace orvane {
 // Local file reads and writes off the interface thread. A write replaces any file at the
 // path only once every byte is on disk, so a failed export never leaves half a document;
 // a failure is the future's exception (UserError) with a sentence naming the path.
+
+// The user's Documents folder, where the open and save dialogs start.
+QUrl documentsFolderUrl();
 
 // The file's bytes, or nothing when no file exists there.
 QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path);

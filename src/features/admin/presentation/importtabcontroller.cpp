@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -206,7 +205,7 @@ QVariantList ImportTabController::preview() const
 
 QUrl ImportTabController::documentsFolder()
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return documentsFolderUrl();
 }
 
 void ImportTabController::stage(const QString &fileName, const JsonBankParseResult &result)

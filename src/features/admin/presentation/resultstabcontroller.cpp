@@ -1,13 +1,13 @@
 #include "resultstabcontroller.h"
 
 #include "app/appcontext.h"
+#include "core/platform/localfiles.h"
 #include "core/constants/nigeriancurriculum.h"
 #include "core/constants/nigeriangrading.h"
 #include "core/export/resultexporter.h"
 #include "core/export/resultfigures.h"
 #include "core/export/resultformat.h"
 
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace orvane {
@@ -151,7 +151,7 @@ QVariantList ResultsTabController::rows() const
 
 QUrl ResultsTabController::documentsFolder()
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return documentsFolderUrl();
 }
 
 QString ResultsTabController::stamp() const

@@ -1,6 +1,7 @@
 #include "reviewscreencontroller.h"
 
 #include "app/appcontext.h"
+#include "core/platform/localfiles.h"
 #include "core/constants/nigeriangrading.h"
 #include "core/export/resultexporter.h"
 #include "core/export/resultformat.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -240,7 +240,7 @@ QString ReviewScreenController::slipFileName(const QString &subjectName, const Q
 
 QUrl ReviewScreenController::documentsFolder()
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return documentsFolderUrl();
 }
 
 void ReviewScreenController::retry()
