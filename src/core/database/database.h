@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -79,14 +80,17 @@ private:
         QFuture<R> future = promise->future();
         promise->start();
         enqueue([this, inTransaction, promise, job = std::move(job)]() mutable {
-            const bool ok = execute(inTransaction, [&](Connection &c) {
-                if constexpr (std::is_void_v<R>) {
-                    job(c);
-                } else {
-                    promise->addResult(job(c));
-                }
-            }, [&](std::exception_ptr error) { promise->setException(error); });
-            Q_UNUSED(ok);
+            // The value is handed over only once the job has committed: a waiting caller
+            // must never see a result whose COMMIT later failed.
+            if constexpr (std::is_void_v<R>) {
+                execute(inTransaction, [&](Connection &c) { job(c); },
+                        [&](std::exception_ptr error) { promise->setException(error); });
+            } else {
+                std::optional<R> value;
+                const bool ok = execute(inTransaction, [&](Connection &c) { value.emplace(job(c)); },
+                                        [&](std::exception_ptr error) { promise->setException(error); });
+                if (ok) promise->addResult(std::move(*value));
+            }
             promise->finish();
         });
         return future;
