@@ -10,6 +10,10 @@
 #include <array>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "host/windows/console.h"
+#endif
+
 namespace orvanectl {
 
 namespace {
@@ -63,6 +67,10 @@ bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // Names and paths are printed in UTF-8; the console shows them so.
+    orvane::win::useUtf8ConsoleOutput();
+#endif
     // The PDF documents need fonts, hence a GUI application, which needs no display offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
