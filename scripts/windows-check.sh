@@ -53,12 +53,15 @@ export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtm
 export HOME=$out/home DISPLAY="" LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
 wine=wine # Debian's launcher: wine64 when 32-bit Wine is not installed
+# Nothing here waits for a person, so whatever hangs is stopped and fails its check.
+wine_run() { timeout 300 $wine "$@"; }
+wine_wait() { timeout 300 wineserver -w || true; }
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX" "$HOME"
 mkdir -p "$HOME"
 echo "== Creating the Wine prefix"
-timeout 300 $wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+wine_run wineboot -i >/dev/null 2>&1 || true
+wine_wait
 drive_c=$WINEPREFIX/drive_c
 [ -d "$drive_c/windows" ] || { echo "FAIL the Wine prefix could not be created"; exit 1; }
 
@@ -74,20 +77,20 @@ count_program_output() {
 echo "== Check program under Wine (theme, UTF-8, command line, .json rule, DPI, resources)"
 arguments=(--args "Ṣadé" "two words" 'C:\Ìbéèrè\bank.json' plain)
 set +e
-output=$($wine "$build/orvane.exe" "${arguments[@]}" </dev/null 2>&1)
+output=$(wine_run "$build/orvane.exe" "${arguments[@]}" </dev/null 2>&1)
 status=$?
 set -e
 count_program_output "$output"
 check "check program exits 0" test "$status" -eq 0
 # Wine gives a program a console only on a terminal: `script` provides one.
 check "console output code page 437 -> UTF-8 (65001), inside a console" \
-  script -qec "$wine '$build/orvane.exe' --console" /dev/null </dev/null >/dev/null 2>&1
+  script -qec "timeout 120 $wine '$build/orvane.exe' --console" /dev/null </dev/null >/dev/null 2>&1
 
 # --- the installer ---
 echo "== Installer (CPack NSIS) under Wine"
 installer=$build/Orvane-1.0.0.1-setup.exe
-rm -f "$installer"
-(cd "$build" && cpack -G NSIS >/dev/null)
+rm -f "$installer" "$out/install.log"
+(cd "$build" && cpack -G NSIS >/dev/null) || true
 check "installer built: $(basename "$installer")" test -f "$installer"
 
 program_dir="$drive_c/Program Files/Orvane"
@@ -95,15 +98,20 @@ start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvane"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane'
 
 # The database where the app keeps it, with bytes no install or uninstall would write.
-documents_win=$($wine "$build/orvane.exe" --documents </dev/null | tr -d '\r')
-documents=$($wine winepath -u "$documents_win" 2>/dev/null | tr -d '\r')
+documents_win=$(wine_run "$build/orvane.exe" --documents </dev/null | tr -d '\r' || true)
+documents=$(wine_run winepath -u "$documents_win" 2>/dev/null | tr -d '\r' || true)
+check "Documents folder of the Wine user: $documents_win" test -n "$documents_win" -a -n "$documents"
+if [ ! -f "$installer" ] || [ -z "$documents" ]; then
+  echo "windows-check: $passed passed, $failed failed"
+  exit 1
+fi
 mkdir -p "$documents"
 database=$documents/orvane_offline_db.sqlite
 head -c 65536 /dev/urandom >"$database"
 database_sum=$(sha256sum "$database" | cut -d' ' -f1)
 
-$wine "$installer" /S </dev/null >/dev/null 2>&1 || true
-wineserver -w
+wine_run "$installer" /S </dev/null >>"$out/install.log" 2>&1 || echo "note: the installer exited with $? (see $out/install.log)"
+wine_wait
 check "silent install: Program Files\\Orvane\\bin\\orvane.exe" test -f "$program_dir/bin/orvane.exe"
 check "silent install: Program Files\\Orvane\\bin\\orvanectl.exe" test -f "$program_dir/bin/orvanectl.exe"
 check "silent install: Program Files\\Orvane\\Uninstall.exe" test -f "$program_dir/Uninstall.exe"
@@ -117,25 +125,30 @@ check "silent install: Apps & features shows version 1.0.0.1" \
 
 echo "== The installed check program"
 set +e
-output=$(cd "$program_dir/bin" && $wine orvane.exe "${arguments[@]}" </dev/null 2>&1)
+output=$(cd "$program_dir/bin" && wine_run orvane.exe "${arguments[@]}" </dev/null 2>&1)
 status=$?
 set -e
 check "installed bin\\orvane.exe runs, every check passes" test "$status" -eq 0
 echo "$output" | grep '^FAIL ' || true
 
 # A second install over the first: the installer runs the old uninstaller, then installs.
-$wine "$installer" /S </dev/null >/dev/null 2>&1 || true
-wineserver -w
+wine_run "$installer" /S </dev/null >>"$out/install.log" 2>&1 || echo "note: the installer exited with $? (see $out/install.log)"
+wine_wait
 check "install over an install: program and shortcut still there" \
   test -f "$program_dir/bin/orvane.exe" -a -f "$start_menu/Orvane.lnk"
 
-# The uninstaller copies itself away and returns at once: wait for the folder to go.
-$wine "$program_dir/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
+# The uninstaller copies itself to the temporary folder, starts that copy and returns at
+# once: wait for every Wine process to end, then (slow machines) for the folder to go.
+set +e
+wine_run "$program_dir/Uninstall.exe" /S </dev/null >"$out/uninstall.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || echo "note: Uninstall.exe exited with $status (see $out/uninstall.log)"
+wine_wait
 for _ in $(seq 1 60); do
   [ -e "$program_dir" ] || break
   sleep 1
 done
-wineserver -w
 check "uninstall: Program Files\\Orvane is gone" test ! -e "$program_dir"
 check "uninstall: Start-menu folder is gone" test ! -e "$start_menu"
 check "uninstall: registry entry is gone" sh -c "! $wine reg query '$uninstall_key' >/dev/null 2>&1"

@@ -22,7 +22,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cwchar>
 #include <optional>
 #include <set>
 #include <string>
@@ -140,7 +142,8 @@ void checkArguments()
         return;
     }
     std::string program = all.front();
-    std::transform(program.begin(), program.end(), program.begin(), [](char ch) { return char(std::tolower(ch)); });
+    std::transform(program.begin(), program.end(), program.begin(),
+                   [](char ch) { return char(std::tolower(static_cast<unsigned char>(ch))); });
     check(program.ends_with(".exe"), "command line: first argument is the program", all.front());
     const std::vector<std::string> rest(marker + 1, all.end());
     std::string got;
