@@ -1,15 +1,31 @@
-// orvanectl db check: is a database file healthy?
+// orvanectl db check: is a database file healthy? db backup / db restore: copies of it.
 
 #include "commands.h"
 
+#include "core/database/backup.h"
 #include "core/database/database.h"
 #include "core/database/schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace orvanectl {
 
 namespace {
+
+const char *const dbUsage = "Usage: orvanectl db check [--db PATH]\n"
+                            "       orvanectl db backup FILE [--db PATH]\n"
+                            "       orvanectl db restore FILE [--db PATH]\n";
+
+// The one place `db restore` asks whether the program has the database open.
+bool programHoldsDatabase(const QString &databasePath)
+{
+    // Not wired yet: to become the one-program-per-database lock's check
+    // (orvane::InstanceLock). Meanwhile the restore itself refuses a database that another
+    // connection has open.
+    Q_UNUSED(databasePath);
+    return false;
+}
 
 struct Report {
     int version = 0;
@@ -38,15 +54,83 @@ Report inspect(orvane::db::Connection &c)
     return r;
 }
 
-} // namespace
-
-int runDb(const QStringList &arguments, Io &io)
+void printRows(const orvane::db::BackupInfo &info, Io &io)
 {
-    QStringList args = arguments;
-    if (args.isEmpty() || args.takeFirst() != QLatin1String("check")) {
-        io.err << "Usage: orvanectl db check [--db PATH]\n";
+    io.out << "Rows:\n";
+    for (const auto &t : info.tables)
+        io.out << "  " << qSetFieldWidth(16) << Qt::left << t.table << qSetFieldWidth(0) << t.rows << "\n";
+}
+
+// Takes [--db PATH] and exactly one FILE; false (with the message) otherwise.
+bool takeFileAndDatabase(QStringList &args, const char *command, QString &file, QString &database, Io &io)
+{
+    database = defaultDatabasePath();
+    if (!takeOption(args, "--db", database, io)) return false;
+    if (args.size() != 1) {
+        io.err << "Name one backup file: orvanectl db " << command << " FILE [--db PATH]\n";
+        return false;
+    }
+    file = args.first();
+    return true;
+}
+
+int backup(QStringList args, Io &io)
+{
+    QString file, path;
+    if (!takeFileAndDatabase(args, "backup", file, path, io)) return UsageError;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        io.err << "There is no database file at \"" << path << "\".\n";
         return UsageError;
     }
+    orvane::db::BackupInfo info;
+    try {
+        info = orvane::db::backupDatabase(path, file);
+    } catch (const std::exception &e) {
+        io.err << e.what() << "\n";
+        return DataError;
+    }
+    io.out << "Backed up " << QDir::toNativeSeparators(path) << " to " << QDir::toNativeSeparators(info.path) << "\n";
+    io.out << "Size: " << info.sizeBytes << " bytes\n";
+    printRows(info, io);
+    return Ok;
+}
+
+int restore(QStringList args, Io &io)
+{
+    QString file, path;
+    if (!takeFileAndDatabase(args, "restore", file, path, io)) return UsageError;
+    if (!QFileInfo(file).isFile()) {
+        io.err << "There is no backup file at \"" << file << "\".\n";
+        return UsageError;
+    }
+    if (path.isEmpty()) {
+        io.err << "There is no Documents folder for the database; name it with --db PATH.\n";
+        return UsageError;
+    }
+    if (programHoldsDatabase(path)) {
+        io.err << "Orvane has this database open; close Orvane and try again.\n";
+        return DataError;
+    }
+    orvane::db::RestoreResult result;
+    try {
+        result = orvane::db::restoreDatabase(file, path, QDateTime::currentDateTime());
+    } catch (const std::exception &e) {
+        io.err << e.what() << "\n";
+        return DataError;
+    }
+    io.out << "Restored " << QDir::toNativeSeparators(result.backup.path) << " (backup of "
+           << result.backup.modified.toString(QStringLiteral("d MMM yyyy, HH:mm")) << ") into "
+           << QDir::toNativeSeparators(result.databasePath) << "\n";
+    if (result.keptPath.isEmpty())
+        io.out << "There was no database there before, so none was kept.\n";
+    else
+        io.out << "The previous database is kept as " << QDir::toNativeSeparators(result.keptPath) << "\n";
+    printRows(result.backup, io);
+    return Ok;
+}
+
+int check(QStringList args, Io &io)
+{
     QString path = defaultDatabasePath();
     if (!takeOption(args, "--db", path, io)) return UsageError;
     if (!args.isEmpty()) {
@@ -96,6 +180,19 @@ int runDb(const QStringList &arguments, Io &io)
     }
     io.out << (healthy ? "Healthy.\n" : "Not healthy.\n");
     return healthy ? Ok : DataError;
+}
+
+} // namespace
+
+int runDb(const QStringList &arguments, Io &io)
+{
+    QStringList args = arguments;
+    const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    if (command == QLatin1String("check")) return check(args, io);
+    if (command == QLatin1String("backup")) return backup(args, io);
+    if (command == QLatin1String("restore")) return restore(args, io);
+    io.err << dbUsage;
+    return UsageError;
 }
 
 } // namespace orvanectl

@@ -20,7 +20,11 @@ namespace {
 
 // Add a subcommand here and in commands.h.
 const std::array commands{
-    Command{"db", "db check [--db PATH]", runDb},
+    Command{"db",
+            "db check [--db PATH]\n"
+            "  orvanectl db backup FILE [--db PATH]\n"
+            "  orvanectl db restore FILE [--db PATH]",
+            runDb},
     Command{"bank",
             "bank validate [--json] FILE...\n"
             "  orvanectl bank template [-o FILE]\n"
