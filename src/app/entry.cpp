@@ -1,5 +1,7 @@
 #include "entry.h"
 
+#include "windowfiledrop.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -75,6 +77,11 @@ void Entry::prepareEngine(QQmlEngine &engine) const
     loadFonts();
     registerTypes();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+void Entry::attachWindow(QWindow &window) const
+{
+    new WindowFileDrop(window); // owned by the window
 }
 
 QUrl Entry::rootUrl()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QQmlEngine;
+class QWindow;
 
 namespace orvane {
 
@@ -30,6 +31,8 @@ public:
 
     // Fonts, the control style and the QML module, ready for an engine to load the root.
     void prepareEngine(QQmlEngine &engine) const;
+    // Files dragged onto the window from the file manager go to the "orvane/file_drop" channel.
+    void attachWindow(QWindow &window) const;
     static QUrl rootUrl();
     static QUrl startupErrorUrl();
 

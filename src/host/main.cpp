@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
 
     QQuickView view;
     entry.prepareEngine(*view.engine());
+    entry.attachWindow(view);
     view.setTitle(QStringLiteral("Orvane"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setGeometry(10, 10, 1280, 720);
