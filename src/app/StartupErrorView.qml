@@ -7,6 +7,9 @@ Rectangle {
     id: view
     objectName: "startupErrorView"
     property string errorText
+    // "Restore the backup of {date}" when a backup can replace a damaged file.
+    property string restoreText
+    signal restoreRequested()
 
     color: Theme.background
 
@@ -30,9 +33,20 @@ Rectangle {
             font.pixelSize: Theme.fontBody
             color: Theme.text
         }
-        AppButton {
-            text: "Close"
-            onClicked: Qt.quit()
+        RowLayout {
+            spacing: 12
+            AppButton {
+                objectName: "startupRestoreButton"
+                visible: view.restoreText !== ""
+                text: view.restoreText
+                onClicked: view.restoreRequested()
+            }
+            AppButton {
+                objectName: "startupCloseButton"
+                kind: view.restoreText !== "" ? "outlined" : "filled"
+                text: "Close"
+                onClicked: Qt.quit()
+            }
         }
     }
 }

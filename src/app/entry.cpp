@@ -2,6 +2,8 @@
 
 #include "windowfiledrop.h"
 
+#include "core/database/backup.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -9,6 +11,7 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QtConcurrent/QtConcurrentRun>
 
 void qml_register_types_Orvane(); // generated with the QML module
 
@@ -16,7 +19,10 @@ namespace orvane {
 
 Entry::Entry(const QStringList &arguments) : m_arguments(arguments) {}
 
-Entry::~Entry() = default;
+Entry::~Entry()
+{
+    m_automaticBackup.waitForFinished();
+}
 
 void Entry::registerTypes()
 {
@@ -43,6 +49,38 @@ void Entry::loadFonts()
     Q_UNUSED(loaded);
 }
 
+namespace {
+
+QString reasonOf(const std::exception &e)
+{
+    QString reason = QString::fromUtf8(e.what()).trimmed();
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    return reason;
+}
+
+} // namespace
+
+QString Entry::unusableFileText(const db::UnusableFileError &e) const
+{
+    switch (e.kind()) {
+    case db::UnusableFileError::NewerVersion:
+        return QStringLiteral("The database file \"%1\" was made by a newer version of Orvane, so this "
+                              "version cannot use it; the file has been left untouched, so install the "
+                              "newer Orvane on this computer to open it.")
+            .arg(m_databasePath);
+    case db::UnusableFileError::ReadOnly:
+        return QStringLiteral("Orvane cannot save to its database file \"%1\" because %2; nothing was "
+                              "changed, so ask your ICT administrator to allow changes there and start "
+                              "Orvane again.")
+            .arg(m_databasePath, reasonOf(e));
+    case db::UnusableFileError::Damaged:
+        break;
+    }
+    return QStringLiteral("Orvane's database file \"%1\" cannot be used because %2; the file was left as "
+                          "it is, so close this window and ask your ICT administrator to check it.")
+        .arg(m_databasePath, reasonOf(e));
+}
+
 bool Entry::start(const QString &databasePath)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -59,23 +97,58 @@ bool Entry::start(const QString &databasePath)
     auto database = std::make_unique<db::AppDatabase>(m_databasePath);
     try {
         database->ensureSeeded().waitForFinished();
+    } catch (const db::UnusableFileError &e) {
+        m_error = unusableFileText(e);
+        if (e.kind() == db::UnusableFileError::Damaged) offerNewestBackup();
+        return false;
     } catch (const std::exception &e) {
-        QString reason = QString::fromUtf8(e.what()).trimmed();
-        if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
         m_error = QStringLiteral("Orvane could not open its database file \"%1\" (%2); "
                                  "the file was left as it is, so close this window and ask your "
                                  "ICT administrator to check it.")
-                      .arg(m_databasePath, reason);
+                      .arg(m_databasePath, reasonOf(e));
+        offerNewestBackup();
         return false;
     }
+    // The day's copy is taken beside the running program; a failed copy never stops it.
+    m_automaticBackup = QtConcurrent::run([path = m_databasePath, today = QDate::currentDate()] {
+        db::AutomaticBackups::takeIfDue(path, today);
+    });
     m_context = std::make_unique<AppContext>(std::move(database));
     return true;
+}
+
+void Entry::offerNewestBackup()
+{
+    const auto backups = db::AutomaticBackups::list(m_databasePath);
+    if (backups.isEmpty()) return;
+    m_offeredBackup = backups.first().path;
+    m_restoreText = QStringLiteral("Restore the backup of %1")
+                        .arg(QLocale().toString(backups.first().date, QStringLiteral("d MMMM yyyy")));
+}
+
+bool Entry::restoreOfferedBackup()
+{
+    if (m_offeredBackup.isEmpty()) return false;
+    try {
+        db::restoreDatabase(m_offeredBackup, m_databasePath, QDateTime::currentDateTime());
+        return true;
+    } catch (const std::exception &e) {
+        m_error = QStringLiteral("The backup could not be restored (%1); the database file \"%2\" was left "
+                                 "as it was, so close this window and ask your ICT administrator to check it.")
+                      .arg(reasonOf(e), m_databasePath);
+        m_offeredBackup.clear();
+        m_restoreText.clear();
+        return false;
+    }
 }
 
 void Entry::prepareEngine(QQmlEngine &engine) const
 {
     loadFonts();
     registerTypes();
+    // Qt.quit() from QML (the start-up failure window's "Close") ends the program.
+    QObject::connect(&engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 
+#include <QFuture>
 #include <QStringList>
 #include <QUrl>
 
@@ -29,7 +30,15 @@ public:
     [[nodiscard]] QString databasePath() const { return m_databasePath; }
     [[nodiscard]] QString errorText() const { return m_error; }
 
-    // Fonts, the control style and the QML module, ready for an engine to load the root.
+    // When start() failed on a damaged file and an automatic backup exists: the action's
+    // text ("Restore the backup of {date}"), empty otherwise.
+    [[nodiscard]] QString restoreText() const { return m_restoreText; }
+    // Puts that backup in place of the file (which is kept beside it); false with a new
+    // errorText() when it could not. The program then starts again.
+    bool restoreOfferedBackup();
+
+    // Fonts, the control style and the QML module, ready for an engine to load the root;
+    // Qt.quit() from QML ends the program.
     void prepareEngine(QQmlEngine &engine) const;
     // Files dragged onto the window from the file manager go to the "orvane/file_drop" channel.
     void attachWindow(QWindow &window) const;
@@ -40,10 +49,16 @@ public:
     static void loadFonts();
 
 private:
+    QString unusableFileText(const db::UnusableFileError &e) const;
+    void offerNewestBackup();
+
     QStringList m_arguments;
     std::unique_ptr<AppContext> m_context;
     QString m_databasePath;
     QString m_error;
+    QString m_offeredBackup;
+    QString m_restoreText;
+    QFuture<void> m_automaticBackup;
 };
 
 } // namespace orvane

@@ -1,4 +1,5 @@
 #include "app/entry.h"
+#include "core/database/backup.h"
 #include "core/database/tables.h"
 
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -37,6 +39,10 @@ class StartupTest : public QObject {
 private slots:
     void realProgramCreatesTheDatabaseInDocuments();
     void unreadableDatabaseShowsTheErrorWindow();
+    void unusableFilesAreRefusedAndLeftUntouched_data();
+    void unusableFilesAreRefusedAndLeftUntouched();
+    void closeOnTheErrorWindowEndsTheProgram();
+    void aDamagedFileOffersTheNewestAutomaticBackup();
     void restartBeginsSignedOutAndLocked();
 };
 
@@ -94,6 +100,113 @@ void StartupTest::unreadableDatabaseShowsTheErrorWindow()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), notes);
+}
+
+void StartupTest::unusableFilesAreRefusedAndLeftUntouched_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("newer version") << "PRAGMA user_version = 3;"
+                                   << "was made by a newer version of Orvane, so this version cannot use it; "
+                                      "the file has been left untouched";
+    // Two pages of the subjects table overwritten with a pattern SQLite cannot read.
+    QTest::newRow("damaged") << "damage" << "cannot be used because the file is damaged";
+}
+
+void StartupTest::unusableFilesAreRefusedAndLeftUntouched()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orvane_offline_db.sqlite");
+    {
+        Entry first;
+        QVERIFY(first.start(path));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    qint64 page = 0;
+    if (spoil == "damage") {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'subjects'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) page = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    } else {
+        QCOMPARE(sqlite3_exec(db, spoil.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+    if (page > 0) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * 4096));
+        f.write(QByteArray(2 * 4096, 'Z'));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Entry entry;
+    QVERIFY(!entry.start(path));
+    QVERIFY(!entry.context());
+    QVERIFY2(entry.errorText().contains(expected), qPrintable(entry.errorText()));
+    QVERIFY(entry.errorText().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+// The window's "Close" ends the event loop (exit code 0 of exec; the host then answers 1).
+void StartupTest::closeOnTheErrorWindowEndsTheProgram()
+{
+    Entry entry;
+    QQuickView view;
+    entry.prepareEngine(*view.engine());
+    view.setInitialProperties({{"errorText", QString("The database is damaged.")}});
+    view.setSource(Entry::startupErrorUrl());
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *close = view.rootObject()->findChild<QQuickItem *>("startupCloseButton");
+    QVERIFY(close);
+    QTimer::singleShot(0, &view, [&] {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, close->mapToScene(close->boundingRect().center()).toPoint());
+    });
+    QTimer::singleShot(10000, &view, [] { QCoreApplication::exit(42); }); // a hang guard
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void StartupTest::aDamagedFileOffersTheNewestAutomaticBackup()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orvane_offline_db.sqlite");
+    {
+        Entry first;
+        QVERIFY(first.start(path)); // takes the day's automatic backup beside the database
+    }
+    QTRY_COMPARE(db::AutomaticBackups::list(path).size(), 1);
+    const QByteArray garbage = QByteArray("Z").repeated(64 * 1024);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+
+    Entry damaged;
+    QVERIFY(!damaged.start(path));
+    QCOMPARE(damaged.restoreText(),
+             "Restore the backup of " + QLocale(QLocale::English).toString(QDate::currentDate(), "d MMMM yyyy"));
+    QVERIFY(damaged.restoreOfferedBackup());
+
+    // The damaged file is kept beside the restored one, and the next start works.
+    const QStringList kept = QDir(dir.path()).entryList({"orvane_offline_db.before-restore-*.sqlite"});
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(dir.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), garbage);
+    Entry again;
+    QVERIFY2(again.start(path), qPrintable(again.errorText()));
+    QCOMPARE(countRows(path, "subjects"), 47);
 }
 
 void StartupTest::restartBeginsSignedOutAndLocked()

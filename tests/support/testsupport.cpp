@@ -16,9 +16,10 @@ bool waitFor(const std::function<bool()> &pred, int limitMs)
     return true;
 }
 
-CliRun orvanectl(const QStringList &args)
+CliRun orvanectl(const QStringList &args, const std::function<void()> &childSetup)
 {
     QProcess p;
+    if (childSetup) p.setChildProcessModifier(childSetup);
     p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};

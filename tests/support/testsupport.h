@@ -48,7 +48,8 @@ struct CliRun {
     QString out;
     QString err;
 };
-CliRun orvanectl(const QStringList &args);
+// childSetup runs in the child between fork and exec (limits, another user).
+CliRun orvanectl(const QStringList &args, const std::function<void()> &childSetup = {});
 
 // A database file in a fresh temporary folder.
 class TempDatabase {

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <exception>
+
 namespace orvanectl {
 
 // Exit codes shared by every command.
@@ -22,6 +24,13 @@ struct Command {
 
 // The application's own database file (Documents folder), the default of --db.
 QString defaultDatabasePath();
+
+// The sentence for a database file that could not be opened; a file made by a newer
+// version of Orvane says so and that it was left untouched.
+QString openFailureText(const QString &path, const std::exception &error);
+
+// Writes a file through the one atomic helper; false (with the sentence) on failure.
+bool writeOutputFile(const QString &path, const QByteArray &bytes, Io &io);
 
 // Takes "--name VALUE" out of args; false (with a message) when the value is missing.
 bool takeOption(QStringList &args, const QString &name, QString &value, Io &io);

@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "core/database/appdatabase.h"
+#include "core/platform/localfiles.h"
 
 #include <QGuiApplication>
 
@@ -52,6 +53,26 @@ int usage(Io &io)
 QString defaultDatabasePath()
 {
     return orvane::db::AppDatabase::defaultPath();
+}
+
+QString openFailureText(const QString &path, const std::exception &error)
+{
+    if (const auto *unusable = dynamic_cast<const orvane::db::UnusableFileError *>(&error);
+        unusable && unusable->kind() == orvane::db::UnusableFileError::NewerVersion)
+        return QStringLiteral("The database file \"%1\" was made by a newer version of Orvane; it was left untouched.")
+            .arg(path);
+    return QStringLiteral("The database file \"%1\" cannot be opened (%2).").arg(path, QString::fromUtf8(error.what()));
+}
+
+bool writeOutputFile(const QString &path, const QByteArray &bytes, Io &io)
+{
+    try {
+        orvane::writeFileAtomically(path, bytes);
+        return true;
+    } catch (const std::exception &e) {
+        io.err << QString::fromUtf8(e.what()) << "\n";
+        return false;
+    }
 }
 
 bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)

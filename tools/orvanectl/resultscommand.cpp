@@ -39,8 +39,7 @@ std::unique_ptr<db::AppDatabase> openExisting(QString path, Io &io)
     try {
         database->run([](db::Connection &) {}).waitForFinished();
     } catch (const std::exception &e) {
-        io.err << QStringLiteral("The database file \"%1\" cannot be opened (%2).").arg(path, QString::fromUtf8(e.what()))
-               << "\n";
+        io.err << openFailureText(path, e) << "\n";
         return nullptr;
     }
     return database;
@@ -53,17 +52,6 @@ SchoolBranding readBranding(db::Connection &c)
     };
     return {value(settings::schoolName).value_or(settings::defaultSchoolName),
             value(settings::schoolMotto).value_or(QString()), settings::decodeLogo(value(settings::schoolLogoBase64))};
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, Io &io)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
-        io.err << QStringLiteral("The file \"%1\" cannot be written (%2).").arg(path, file.errorString()) << "\n";
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -121,7 +109,7 @@ int runResults(const QStringList &arguments, Io &io)
             io.out.flush();
             return Ok;
         }
-        if (!writeFile(target, csv.toUtf8(), io)) return UsageError;
+        if (!writeOutputFile(target, csv.toUtf8(), io)) return UsageError;
         io.err << QStringLiteral("CSV exported (%1 rows) to %2").arg(rows.size()).arg(target) << "\n";
         return Ok;
     }
@@ -132,7 +120,7 @@ int runResults(const QStringList &arguments, Io &io)
         io.err << "The PDF sheet cannot be built: " << e.what() << "\n";
         return DataError;
     }
-    if (!writeFile(target, pdf, io)) return UsageError;
+    if (!writeOutputFile(target, pdf, io)) return UsageError;
     io.err << QStringLiteral("PDF Results Sheet saved to %1").arg(target) << "\n";
     return Ok;
 }
@@ -192,7 +180,7 @@ int runSlip(const QStringList &arguments, Io &io)
         io.err << "The result slip cannot be built: " << e.what() << "\n";
         return DataError;
     }
-    if (!writeFile(target, pdf, io)) return UsageError;
+    if (!writeOutputFile(target, pdf, io)) return UsageError;
     io.err << QStringLiteral("PDF Result Slip saved to %1").arg(target) << "\n";
     return Ok;
 }

@@ -1,6 +1,8 @@
 #include "connection.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -134,9 +136,24 @@ SqlValue Statement::value(int column) const
     }
 }
 
-Connection::Connection(const QString &path, bool readOnly)
+namespace {
+
+// A folder that refuses new files would fail at the first write, after SQLite has made its
+// journal and shared-memory files wherever it could: ask before opening instead.
+bool folderAcceptsFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".orvane-write-check-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
+
+Connection::Connection(const QString &path, bool readOnly) : m_path(path)
 {
     m_created = !QFileInfo::exists(path);
+    if (!readOnly && !folderAcceptsFiles(QFileInfo(path).absolutePath()))
+        throw UnusableFileError(UnusableFileError::ReadOnly,
+                                "the folder that holds it does not allow changes");
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
@@ -145,6 +162,12 @@ Connection::Connection(const QString &path, bool readOnly)
         sqlite3_close(m_db);
         m_db = nullptr;
         throw DatabaseError(message, rc);
+    }
+    if (!readOnly && sqlite3_db_readonly(m_db, "main") == 1) {
+        // Checked before the first read, which would leave write-ahead-log files behind.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw UnusableFileError(UnusableFileError::ReadOnly, "the file is read-only");
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);

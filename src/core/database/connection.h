@@ -66,6 +66,7 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     [[nodiscard]] bool wasCreated() const { return m_created; }
+    [[nodiscard]] QString path() const { return m_path; }
     [[nodiscard]] sqlite3 *handle() const { return m_db; }
 
     Statement prepare(const std::string &sql);
@@ -103,6 +104,7 @@ private:
     void noteUse(const Statement::Entry &entry);
 
     sqlite3 *m_db = nullptr;
+    QString m_path;
     bool m_created = false;
     std::unordered_map<std::string, std::unique_ptr<Statement::Entry>> m_cache;
     QSet<QString> m_read;

@@ -2,6 +2,19 @@
 
 #include "connection.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringList>
+
+#include <functional>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace orvane::db::schema {
 
 namespace {
@@ -64,39 +77,142 @@ int userVersion(Connection &c)
     return int(c.scalar<qint64>("PRAGMA user_version").value_or(0));
 }
 
+namespace {
+
+// One step up from the version before it. An older file climbs one step at a time, each in
+// its own transaction, so adding a version later is one new entry here.
+struct UpgradeStep {
+    int to;
+    void (*run)(Connection &);
+};
+
+const UpgradeStep upgradeSteps[] = {
+    {2, [](Connection &c) {
+         c.execScript(R"(ALTER TABLE question_banks ADD COLUMN "is_archived" INTEGER NOT NULL DEFAULT 0 CHECK ("is_archived" IN (0, 1)))");
+         c.execScript(R"(ALTER TABLE exam_sessions ADD COLUMN "deadline_at" INTEGER NULL)");
+     }},
+};
+
+void inTransaction(Connection &c, const std::function<void()> &work)
+{
+    c.execScript("BEGIN IMMEDIATE");
+    try {
+        work();
+        c.execScript("COMMIT");
+    } catch (...) {
+        try {
+            c.execScript("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void setVersion(Connection &c, int version)
+{
+    c.execScript("PRAGMA user_version = " + std::to_string(version));
+}
+
+// SQLite's quick check: page and index structure, without the slower cross-checks.
+void checkIntegrity(Connection &c)
+{
+    QStringList problems;
+    try {
+        for (auto st = c.prepare("PRAGMA quick_check"); st.step();) problems << st.get<QString>(0);
+    } catch (const DatabaseError &e) {
+        throw UnusableFileError(UnusableFileError::Damaged, std::string("the file is damaged: ") + e.what());
+    }
+    if (problems == QStringList{QStringLiteral("ok")}) return;
+    QString first = problems.value(0);
+    if (first.size() > 160) first = first.left(160) + QStringLiteral("…");
+    throw UnusableFileError(UnusableFileError::Damaged,
+                            QStringLiteral("the file is damaged (%1)").arg(first).toStdString());
+}
+
+} // namespace
+
+void checkVersion(Connection &c)
+{
+    int version = 0;
+    try {
+        version = userVersion(c); // the first read: fails here for a file that is not a database
+    } catch (const DatabaseError &e) {
+        if ((e.code() & 0xff) == SQLITE_CORRUPT)
+            throw UnusableFileError(UnusableFileError::Damaged, std::string("the file is damaged: ") + e.what());
+        throw;
+    }
+    if (version > schemaVersion)
+        throw UnusableFileError(UnusableFileError::NewerVersion,
+                                "the file was made by a newer version of Orvane (database version " +
+                                    std::to_string(version) + "; this version knows up to " +
+                                    std::to_string(schemaVersion) + ")");
+}
+
 void migrate(Connection &c)
 {
-    const int version = userVersion(c); // also the first read: fails here for a non-database file
-    // Write-ahead logging: one sync per commit instead of two, so saving each answer stays
-    // quick, and FULL keeps every committed answer through a power cut.
-    c.execScript("PRAGMA journal_mode = WAL");
+    checkVersion(c);
+    checkIntegrity(c);
+    const int version = userVersion(c);
+    if (isOnNetworkFolder(c.path())) {
+        // Exclusive locking keeps SQLite's lock state in this process, which network shares
+        // cannot be trusted with; the rollback journal needs no shared memory file.
+        c.execScript("PRAGMA locking_mode = EXCLUSIVE");
+        c.execScript("PRAGMA journal_mode = DELETE");
+    } else {
+        // Write-ahead logging: one sync per commit instead of two, so saving each answer stays
+        // quick, and FULL keeps every committed answer through a power cut.
+        c.execScript("PRAGMA journal_mode = WAL");
+    }
     c.execScript("PRAGMA synchronous = FULL");
     // A 32 MB page cache holds a school's whole question store, so drawing papers and
     // listing results read memory instead of the file.
     c.execScript("PRAGMA cache_size = -32000");
-    if (version < schemaVersion) {
-        // One transaction, so a failed creation or upgrade leaves the file as it was.
-        c.execScript("BEGIN IMMEDIATE");
-        try {
-            if (version == 0) {
-                for (const auto &sql : createTableStatements()) c.execScript(sql);
-            } else {
-                c.execScript(R"(ALTER TABLE question_banks ADD COLUMN "is_archived" INTEGER NOT NULL DEFAULT 0 CHECK ("is_archived" IN (0, 1)))");
-                c.execScript(R"(ALTER TABLE exam_sessions ADD COLUMN "deadline_at" INTEGER NULL)");
-            }
+    if (version == 0) {
+        // A new file gets the newest tables directly, in one transaction.
+        inTransaction(c, [&] {
+            for (const auto &sql : createTableStatements()) c.execScript(sql);
             createIndexes(c);
-            c.execScript("PRAGMA user_version = " + std::to_string(schemaVersion));
-            c.execScript("COMMIT");
-        } catch (...) {
-            try {
-                c.execScript("ROLLBACK");
-            } catch (...) {
-            }
-            throw;
+            setVersion(c, schemaVersion);
+        });
+    } else {
+        for (const auto &step : upgradeSteps) {
+            if (step.to <= version) continue;
+            inTransaction(c, [&] {
+                step.run(c);
+                setVersion(c, step.to);
+            });
         }
     }
     c.execScript("PRAGMA foreign_keys = ON");
     if (!c.wasCreated()) createIndexes(c);
+}
+
+bool isNetworkFileSystemType(const QByteArray &type)
+{
+    static const QByteArrayList network = {"cifs", "smbfs", "smb3", "smb2", "nfs", "nfs4", "ncpfs",
+                                           "afs", "9p", "fuse.sshfs", "davfs", "fuse.davfs2"};
+    return network.contains(type.toLower());
+}
+
+bool isOnNetworkFolder(const QString &databasePath)
+{
+    const QString path = QFileInfo(databasePath).absolutePath();
+    if (path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"))) return true; // UNC
+    const QStorageInfo storage(path);
+    if (!storage.isValid()) return false;
+#ifdef Q_OS_WIN
+    // A mapped drive letter reports the server's file system (often NTFS).
+    const std::wstring root = QDir::toNativeSeparators(storage.rootPath()).toStdWString();
+    if (GetDriveTypeW(root.c_str()) == DRIVE_REMOTE) return true;
+#endif
+    return isNetworkFileSystemType(storage.fileSystemType());
+}
+
+QString journalDescription(const QString &databasePath)
+{
+    return isOnNetworkFolder(databasePath)
+               ? QStringLiteral("rollback journal with exclusive locking (the folder is on a network share)")
+               : QStringLiteral("write-ahead log");
 }
 
 } // namespace orvane::db::schema

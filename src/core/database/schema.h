@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@ namespace schema {
 
 inline constexpr int schemaVersion = 2;
 
+
 // CREATE TABLE statements in creation order. Version 1 lacks question_banks.is_archived and
 // exam_sessions.deadline_at; it is kept only to describe files written by older releases.
 std::vector<std::string> createTableStatements(int version = schemaVersion);
@@ -18,9 +22,20 @@ std::vector<std::string> createIndexStatements();
 
 void createIndexes(Connection &c);
 
-// Creates or upgrades the schema, then the steps run at every open. Runs once per open,
-// before any other statement.
+// Refuses a file this build cannot use (newer version, damaged; read-only is the connection's
+// check), then creates or upgrades the schema, then the steps run at every open. Runs once per
+// open, before any other statement.
 void migrate(Connection &c);
+
+// Refuses a file whose version this build does not know; reads only the header.
+void checkVersion(Connection &c);
+
+// Network file systems (SMB, NFS...) cannot share SQLite's write-ahead-log index, so files on
+// them use the rollback journal and exclusive locking instead.
+bool isNetworkFileSystemType(const QByteArray &type);
+bool isOnNetworkFolder(const QString &databasePath);
+// "write-ahead log" or "rollback journal, exclusive locking (network folder)".
+QString journalDescription(const QString &databasePath);
 
 int userVersion(Connection &c);
 

@@ -28,6 +28,17 @@ private:
     int m_code;
 };
 
+// A file that is not used at all: nothing has been written to it when this is thrown.
+class UnusableFileError : public DatabaseError {
+public:
+    enum Kind { NewerVersion, Damaged, ReadOnly };
+    UnusableFileError(Kind kind, const std::string &message) : DatabaseError(message), m_kind(kind) {}
+    [[nodiscard]] Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
 // A write refused before SQLite sees it (for example a required column left out).
 class InvalidDataError : public DatabaseError {
 public:

@@ -16,6 +16,11 @@ namespace orvane {
 // The user's Documents folder, where the open and save dialogs start.
 QUrl documentsFolderUrl();
 
+// Writes the bytes to a temporary file beside path, checks every write, the flush and the
+// sync, then puts it in place of path in one step. On any failure the previous file is
+// untouched, no partial file is left, and UserError says why.
+void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
 // The file's bytes, or nothing when no file exists there.
 QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path);
 QFuture<bool> writeLocalFileBytes(const QString &path, const QByteArray &bytes);

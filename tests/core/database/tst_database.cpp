@@ -198,6 +198,28 @@ TEST_F(DatabaseTest, CascadesAndTransactions)
     EXPECT_EQ(count(db, "questions"), 0);
 }
 
+// A deferred foreign-key check fails at COMMIT, after the job itself has returned: the
+// caller must see the failure, never the job's value, and nothing may be stored.
+TEST_F(DatabaseTest, AFailedCommitFailsTheJobAndKeepsNothing)
+{
+    auto future = db.transaction([](Connection &c) {
+        c.execScript("PRAGMA defer_foreign_keys = ON");
+        tables::questions.insert(c, question("q1", "no-such-bank"));
+        return 42;
+    });
+    // A blocking wait, as the command-line tool does: it must not return the value early.
+    EXPECT_THROW(future.result(), DatabaseError);
+    EXPECT_EQ(future.resultCount(), 0);
+    EXPECT_EQ(count(db, "questions"), 0);
+
+    // The worker goes on normally afterwards.
+    EXPECT_EQ(await(db.transaction([](Connection &c) {
+                  tables::questionBanks.insert(c, bank("b1"));
+                  return c.changes();
+              })),
+              1);
+}
+
 TEST_F(DatabaseTest, DateTimesKeepWholeSeconds)
 {
     const QDateTime withMillis = QDateTime::fromMSecsSinceEpoch(1700000000123);

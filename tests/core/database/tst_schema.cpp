@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 using namespace orvane;
@@ -174,4 +176,72 @@ TEST(Schema, AFileThatIsNotADatabaseFailsAndIsLeftAlone)
     QFile file(temp.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Overwrites one whole page of the subjects table with a pattern SQLite cannot read.
+void damageSubjectsPage(const QString &path)
+{
+    const QStringList page = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = 'subjects'");
+    const QStringList size = rawQuery(path, "PRAGMA page_size");
+    ASSERT_EQ(page.size(), 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page.first().toLongLong() - 1) * size.first().toLongLong()));
+    f.write(QByteArray(size.first().toInt(), '\x5a'));
+}
+
+} // namespace
+
+// Files this build must not use are refused before anything is written to them.
+TEST(Schema, NewerAndDamagedFilesAreRefusedAndLeftUntouched)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> spoil;
+        UnusableFileError::Kind kind;
+    } cases[] = {
+        {"newer version", [](const QString &p) { rawExec(p, "PRAGMA user_version = 3;"); }, UnusableFileError::NewerVersion},
+        {"damaged page", damageSubjectsPage, UnusableFileError::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDatabase temp;
+        temp.open();
+        temp.close();
+        c.spoil(temp.path());
+        const QByteArray before = fileBytes(temp.path());
+        {
+            AppDatabase database(temp.path());
+            try {
+                test::await(database.ensureSeeded());
+                ADD_FAILURE() << "the file was used";
+            } catch (const UnusableFileError &e) {
+                EXPECT_EQ(e.kind(), c.kind) << e.what();
+            }
+        }
+        EXPECT_EQ(fileBytes(temp.path()), before);
+    }
+}
+
+TEST(Schema, NetworkFileSystemsAreRecognised)
+{
+    const struct {
+        QByteArray type;
+        bool network;
+    } cases[] = {{"cifs", true}, {"smb3", true}, {"nfs4", true}, {"NFS", true}, {"ext4", false},
+                 {"tmpfs", false}, {"ntfs", false}, {"", false}};
+    for (const auto &c : cases) EXPECT_EQ(schema::isNetworkFileSystemType(c.type), c.network) << c.type.constData();
+
+    test::TempDatabase temp; // a local temporary folder
+    EXPECT_FALSE(schema::isOnNetworkFolder(temp.path()));
+    temp.open();
+    EXPECT_EQ(rawQuery(temp.path(), "PRAGMA journal_mode"), QStringList{"wal"});
 }
