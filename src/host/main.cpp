@@ -2,6 +2,8 @@
 // first screen exists.
 
 #include "app/entry.h"
+#include "core/database/appdatabase.h"
+#include "core/platform/instancelock.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -26,6 +28,18 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
 
+    // One program per database: a later start hands over to the running one and leaves,
+    // before it opens the database. The lock is held until main returns.
+    orvane::InstanceLock instance(orvane::db::AppDatabase::defaultPath());
+    const orvane::InstanceLock::Claim claim = instance.claim();
+    if (claim == orvane::InstanceLock::Claim::HandedOver) return 0;
+    QString refusal;
+    if (claim == orvane::InstanceLock::Claim::Unreachable) {
+        refusal = QStringLiteral("Orvane is already open on this computer with the same database. Switch to its "
+                                 "window, or close it and start Orvane again.");
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+    }
+
 #ifdef Q_OS_WIN
     // The command line as Windows keeps it (UTF-16), each argument converted to UTF-8.
     QStringList arguments;
@@ -35,7 +49,7 @@ int main(int argc, char *argv[])
 #else
     orvane::Entry entry(QGuiApplication::arguments().mid(1));
 #endif
-    const bool started = entry.start();
+    const bool started = refusal.isEmpty() && entry.start();
 
     QQuickView view;
     entry.prepareEngine(*view.engine());
@@ -43,7 +57,8 @@ int main(int argc, char *argv[])
     view.setTitle(QStringLiteral("Orvane"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setGeometry(10, 10, 1280, 720);
-    if (!started) view.setInitialProperties({{QStringLiteral("errorText"), entry.errorText()}});
+    if (!started)
+        view.setInitialProperties({{QStringLiteral("errorText"), refusal.isEmpty() ? entry.errorText() : refusal}});
     view.setSource(started ? orvane::Entry::rootUrl() : orvane::Entry::startupErrorUrl());
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
         std::fputs("Failed to create view controller.\n", stderr);
@@ -59,6 +74,14 @@ int main(int argc, char *argv[])
 #endif
     // The root and its first screen are built by now, so the window never shows blank.
     view.show();
+    // A later start on the same database asks for this window instead of opening its own; the
+    // window manager may still refuse the focus (Windows foreground rules).
+    QObject::connect(&instance, &orvane::InstanceLock::activationRequested, &view, [&view] {
+        view.setWindowStates(view.windowStates() & ~Qt::WindowMinimized);
+        view.show();
+        view.raise();
+        view.requestActivate();
+    });
     const int code = QGuiApplication::exec();
     return started ? code : 1;
 }

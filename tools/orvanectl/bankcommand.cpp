@@ -5,6 +5,7 @@
 
 #include "core/constants/nigeriancurriculum.h"
 #include "core/database/appdatabase.h"
+#include "core/platform/instancelock.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/adminrepository.h"
 
@@ -240,6 +241,16 @@ bool takeNumber(QStringList &args, const QString &name, std::optional<int> &valu
     if (!ok) {
         usageError(io, QStringLiteral("The option %1 needs a whole number, not \"%2\".").arg(name, text));
         return false;
+// A write and the program must not share the database: false (with the message) while the
+// program has it open; otherwise the lock is held until the command returns, so the program
+// cannot open the file half-way through the write.
+bool lockOutProgram(orvane::InstanceLock &lock, Io &io)
+{
+    if (lock.tryLock() != orvane::InstanceLock::State::HeldElsewhere) return true;
+    io.err << "Close Orvane before importing.\n";
+    return false;
+}
+
     }
     value = number;
     return true;
@@ -254,6 +265,8 @@ int import(QStringList args, Io &io)
         !takeOption(args, QStringLiteral("--class"), classLevel, io) ||
         !takeOption(args, QStringLiteral("--subject"), subject, io) ||
         !takeNumber(args, QStringLiteral("--year"), year, io) ||
+    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+    if (!lockOutProgram(programLock, io)) return DataError;
         !takeNumber(args, QStringLiteral("--duration"), duration, io))
         return UsageError;
     QStringList paths;
@@ -308,6 +321,8 @@ int import(QStringList args, Io &io)
     return Ok;
 }
 
+    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+    if (!lockOutProgram(programLock, io)) return DataError;
 int samples(QStringList args, Io &io)
 {
     QString dbPath;
