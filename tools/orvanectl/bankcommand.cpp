@@ -189,11 +189,7 @@ int writeTemplate(QStringList args, Io &io)
         io.out << text << "\n";
         return Ok;
     }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
-        io.err << QStringLiteral("The file \"%1\" cannot be written (%2).").arg(target, file.errorString()) << "\n";
-        return UsageError;
-    }
+    if (!writeOutputFile(target, text.toUtf8(), io)) return UsageError;
     io.out << QStringLiteral("Saved the sample template to \"%1\".").arg(target) << "\n";
     return Ok;
 }
@@ -213,8 +209,7 @@ std::unique_ptr<orvane::db::AppDatabase> openDatabase(const QString &dbOption, I
     try {
         database->ensureSeeded().waitForFinished();
     } catch (const std::exception &e) {
-        io.err << QStringLiteral("The database file \"%1\" cannot be opened (%2).").arg(path, QString::fromUtf8(e.what()))
-               << "\n";
+        io.err << openFailureText(path, e) << "\n";
         return nullptr;
     }
     return database;
@@ -241,6 +236,11 @@ bool takeNumber(QStringList &args, const QString &name, std::optional<int> &valu
     if (!ok) {
         usageError(io, QStringLiteral("The option %1 needs a whole number, not \"%2\".").arg(name, text));
         return false;
+    }
+    value = number;
+    return true;
+}
+
 // A write and the program must not share the database: false (with the message) while the
 // program has it open; otherwise the lock is held until the command returns, so the program
 // cannot open the file half-way through the write.
@@ -249,11 +249,6 @@ bool lockOutProgram(orvane::InstanceLock &lock, Io &io)
     if (lock.tryLock() != orvane::InstanceLock::State::HeldElsewhere) return true;
     io.err << "Close Orvane before importing.\n";
     return false;
-}
-
-    }
-    value = number;
-    return true;
 }
 
 int import(QStringList args, Io &io)
@@ -265,13 +260,13 @@ int import(QStringList args, Io &io)
         !takeOption(args, QStringLiteral("--class"), classLevel, io) ||
         !takeOption(args, QStringLiteral("--subject"), subject, io) ||
         !takeNumber(args, QStringLiteral("--year"), year, io) ||
-    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
-    if (!lockOutProgram(programLock, io)) return DataError;
         !takeNumber(args, QStringLiteral("--duration"), duration, io))
         return UsageError;
     QStringList paths;
     if (!takeFiles(args, paths, io)) return UsageError;
     if (paths.isEmpty()) return usageError(io, QStringLiteral("Name at least one question-bank file to import."));
+    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+    if (!lockOutProgram(programLock, io)) return DataError;
     // A blank option is no option: the file's own value stands.
     subject = subject.trimmed();
     level = level.trimmed();
@@ -313,20 +308,21 @@ int import(QStringList args, Io &io)
                                   .result();
             io.out << QStringLiteral("Imported %1: %2 questions").arg(bank.title).arg(bank.questionCount) << "\n";
         } catch (const std::exception &e) {
-            io.out << QString::fromUtf8("\u2717 %1: %2\n").arg(file.fileName, QString::fromUtf8(e.what()));
-            io.out << "The files after it were not imported.\n";
+            // Nothing of this bank was stored: the import is one transaction.
+            io.err << QString::fromUtf8("\u2717 %1: %2\n").arg(file.fileName, QString::fromUtf8(e.what()));
+            io.err << "The files after it were not imported.\n";
             return DataError;
         }
     }
     return Ok;
 }
 
-    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
-    if (!lockOutProgram(programLock, io)) return DataError;
 int samples(QStringList args, Io &io)
 {
     QString dbPath;
     if (!takeDatabaseOnly(args, dbPath, io)) return UsageError;
+    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+    if (!lockOutProgram(programLock, io)) return DataError;
     auto database = openDatabase(dbPath, io);
     if (!database) return UsageError;
     try {

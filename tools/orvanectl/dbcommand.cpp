@@ -159,6 +159,9 @@ int check(QStringList args, Io &io)
         io.out << " (expected " << orvane::db::schema::schemaVersion << ")";
         healthy = false;
     }
+    if (report.version > orvane::db::schema::schemaVersion)
+        io.out << " (made by a newer version of Orvane; this version leaves it untouched)";
+    io.out << "\nJournal: " << orvane::db::schema::journalDescription(path);
     io.out << "\nIntegrity check: " << report.integrity.join("; ") << "\n";
     if (report.integrity != QStringList{"ok"}) healthy = false;
     if (report.foreignKeyProblems.isEmpty()) {
