@@ -83,8 +83,8 @@ set -e
 count_program_output "$output"
 check "check program exits 0" test "$status" -eq 0
 # Wine gives a program a console only on a terminal: `script` provides one.
-check "console output code page 437 -> UTF-8 (65001), inside a console" \
-  script -qec "timeout 120 $wine '$build/orvane.exe' --console" /dev/null </dev/null >/dev/null 2>&1
+in_console() { script -qec "timeout 120 $wine '$build/orvane.exe' --console" /dev/null </dev/null >/dev/null 2>&1; }
+check "console output code page 437 -> UTF-8 (65001), inside a console" in_console
 
 # --- the installer ---
 echo "== Installer (CPack NSIS) under Wine"
