@@ -119,7 +119,7 @@ private slots:
         // Each destination shows its tab; the others are gone.
         screen.click("railTab1");
         QTRY_VERIFY(screen.shown("banksTab"));
-        QVERIFY(!screen.item("consolePendingTab"));
+        QVERIFY(!screen.item("importTab"));
         screen.view()->resize(700, 700);
         QTRY_VERIFY(screen.shown("consoleBottomBar"));
         screen.click("barTab2");
@@ -131,7 +131,9 @@ private slots:
         screen.click("barTab3");
         QTRY_VERIFY(screen.shown("studentsTab"));
         screen.click("barTab5");
-        QTRY_COMPARE(screen.text("pendingTitle"), QStringLiteral("Settings"));
+        QTRY_VERIFY(screen.shown("settingsTab"));
+        QVERIFY(screen.shown("backupsCard"));
+        QVERIFY(!screen.item("studentsTab"));
     }
 
     void homeKeepsTheConsoleUnlockedAndLockExitLocksIt()

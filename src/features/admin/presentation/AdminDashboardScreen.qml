@@ -19,7 +19,7 @@ Item {
     Component { id: curriculumTab; CurriculumTab {} }
     Component { id: studentsTab; StudentsTab {} }
     Component { id: resultsTab; ResultsTab {} }
-    Component { id: settingsTab; ConsolePendingTab { name: "Settings" } }
+    Component { id: settingsTab; SettingsTab {} }
 
     Rectangle {
         id: appBar

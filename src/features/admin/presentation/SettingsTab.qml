@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane
+
+// Console tab 5: the settings, one card each in a scrolling column.
+Item {
+    id: tab
+    objectName: "settingsTab"
+
+    Flickable {
+        id: flick
+        objectName: "settingsPage"
+        anchors.fill: parent
+        contentHeight: cards.implicitHeight + 2 * Theme.pagePadding
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: cards
+            width: Math.min(980, flick.width - 2 * Theme.pagePadding)
+            x: (flick.width - width) / 2
+            y: Theme.pagePadding
+            spacing: Theme.spaceL
+
+            BackupsCard {
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
