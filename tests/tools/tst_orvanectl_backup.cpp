@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 
 #include "core/database/backup.h"
+#include "core/platform/instancelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,17 @@ TEST_F(OrvanectlBackup, RestoreRefusesAndLeavesTheDatabaseByteForByte)
         EXPECT_EQ(filesIn(temp.dirPath()), files);
     }
 
-    // While the program has the database open, nothing is swapped under it.
+    // While the program holds the database, nothing is swapped under it: its lock, and any
+    // other connection that has the file open.
+    {
+        InstanceLock program(temp.path());
+        ASSERT_EQ(program.tryLock(), InstanceLock::State::Held);
+        const CliRun locked = orvanectl({"db", "restore", good, "--db", temp.path()});
+        EXPECT_EQ(locked.code, 1);
+        EXPECT_TRUE(locked.err.contains("Orvane has this database open; close Orvane and try again.\n"))
+            << locked.err.toStdString();
+        EXPECT_TRUE(bytesOf(temp.path()) == before);
+    }
     auto &database = temp.open();
     const CliRun busy = orvanectl({"db", "restore", good, "--db", temp.path()});
     EXPECT_EQ(busy.code, 1);

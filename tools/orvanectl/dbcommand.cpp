@@ -5,6 +5,7 @@
 #include "core/database/backup.h"
 #include "core/database/database.h"
 #include "core/database/schema.h"
+#include "core/platform/instancelock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,16 +17,6 @@ namespace {
 const char *const dbUsage = "Usage: orvanectl db check [--db PATH]\n"
                             "       orvanectl db backup FILE [--db PATH]\n"
                             "       orvanectl db restore FILE [--db PATH]\n";
-
-// The one place `db restore` asks whether the program has the database open.
-bool programHoldsDatabase(const QString &databasePath)
-{
-    // Not wired yet: to become the one-program-per-database lock's check
-    // (orvane::InstanceLock). Meanwhile the restore itself refuses a database that another
-    // connection has open.
-    Q_UNUSED(databasePath);
-    return false;
-}
 
 struct Report {
     int version = 0;
@@ -107,7 +98,10 @@ int restore(QStringList args, Io &io)
         io.err << "There is no Documents folder for the database; name it with --db PATH.\n";
         return UsageError;
     }
-    if (programHoldsDatabase(path)) {
+    // Held until the restore has returned, so Orvane cannot open the file half-way through the
+    // swap. (The restore itself also refuses a file another connection has open.)
+    orvane::InstanceLock programLock(path);
+    if (programLock.tryLock() == orvane::InstanceLock::State::HeldElsewhere) {
         io.err << "Orvane has this database open; close Orvane and try again.\n";
         return DataError;
     }
