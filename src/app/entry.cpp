@@ -122,15 +122,18 @@ void Entry::offerNewestBackup()
     const auto backups = db::AutomaticBackups::list(m_databasePath);
     if (backups.isEmpty()) return;
     m_offeredBackup = backups.first().path;
-    m_restoreText = QStringLiteral("Restore the backup of %1")
-                        .arg(QLocale().toString(backups.first().date, QStringLiteral("d MMMM yyyy")));
+    m_offeredDate = QLocale().toString(backups.first().date, QStringLiteral("d MMMM yyyy"));
+    m_restoreText = QStringLiteral("Restore the backup of %1").arg(m_offeredDate);
 }
 
 bool Entry::restoreOfferedBackup()
 {
     if (m_offeredBackup.isEmpty()) return false;
     try {
-        db::restoreDatabase(m_offeredBackup, m_databasePath, QDateTime::currentDateTime());
+        const db::RestoreResult result =
+            db::restoreDatabase(m_offeredBackup, m_databasePath, QDateTime::currentDateTime());
+        m_restoreNotice = QStringLiteral("Restored the backup of %1. The damaged file is kept as %2.")
+                              .arg(m_offeredDate, QFileInfo(result.keptPath).fileName());
         return true;
     } catch (const std::exception &e) {
         m_error = QStringLiteral("The backup could not be restored (%1); the database file \"%2\" was left "

@@ -36,6 +36,8 @@ public:
     // Puts that backup in place of the file (which is kept beside it); false with a new
     // errorText() when it could not. The program then starts again.
     bool restoreOfferedBackup();
+    // After restoreOfferedBackup(): the sentence for the next start.
+    [[nodiscard]] QString restoreNotice() const { return m_restoreNotice; }
 
     // Fonts, the control style and the QML module, ready for an engine to load the root;
     // Qt.quit() from QML ends the program.
@@ -57,7 +59,9 @@ private:
     QString m_databasePath;
     QString m_error;
     QString m_offeredBackup;
+    QString m_offeredDate;
     QString m_restoreText;
+    QString m_restoreNotice;
     QFuture<void> m_automaticBackup;
 };
 

@@ -3,11 +3,15 @@
 
 #include "app/entry.h"
 #include "core/database/appdatabase.h"
+#include "core/database/backup.h"
 #include "core/platform/instancelock.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -18,28 +22,23 @@
 #include "host/windows/titlebarthemefilter.h"
 #endif
 
-int main(int argc, char *argv[])
+namespace {
+
+// A restore (from the console, or offered by the start-up window) ends this run; the program
+// then starts again on the restored file and shows how the restore went.
+const QString afterRestoreOption = QStringLiteral("--after-restore");
+
+struct RunOutcome {
+    int code = 0;
+    bool restart = false;
+    QString restartNotice;
+};
+
+// The window and the application, from start-up to the end of the event loop. Everything it
+// creates (the engine, the database) is gone when it returns.
+RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock &instance, const QString &refusal,
+                     const QString &noticeAfterRestore)
 {
-#ifdef Q_OS_WIN
-    // A GUI-subsystem program: its output goes to the console it was started from, if any.
-    orvane::win::attachConsoleForOutput();
-#endif
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
-
-    // One program per database: a later start hands over to the running one and leaves,
-    // before it opens the database. The lock is held until main returns.
-    orvane::InstanceLock instance(orvane::db::AppDatabase::defaultPath());
-    const orvane::InstanceLock::Claim claim = instance.claim();
-    if (claim == orvane::InstanceLock::Claim::HandedOver) return 0;
-    QString refusal;
-    if (claim == orvane::InstanceLock::Claim::Unreachable) {
-        refusal = QStringLiteral("Orvane is already open on this computer with the same database. Switch to its "
-                                 "window, or close it and start Orvane again.");
-        std::fprintf(stderr, "%s\n", qPrintable(refusal));
-    }
-
 #ifdef Q_OS_WIN
     // The command line as Windows keeps it (UTF-16), each argument converted to UTF-8.
     QStringList arguments;
@@ -58,20 +57,44 @@ int main(int argc, char *argv[])
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setGeometry(10, 10, 1280, 720);
     if (!started)
-        view.setInitialProperties({{QStringLiteral("errorText"), refusal.isEmpty() ? entry.errorText() : refusal}});
+        view.setInitialProperties({{QStringLiteral("errorText"), refusal.isEmpty() ? entry.errorText() : refusal},
+                                   {QStringLiteral("restoreText"), refusal.isEmpty() ? entry.restoreText() : QString()}});
     view.setSource(started ? orvane::Entry::rootUrl() : orvane::Entry::startupErrorUrl());
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
         std::fputs("Failed to create view controller.\n", stderr);
 #ifdef Q_OS_WIN
         orvane::win::showStartupFailure(L"Failed to create view controller.");
 #endif
-        return 1;
+        RunOutcome failed;
+        failed.code = 1;
+        return failed;
     }
 #ifdef Q_OS_WIN
     // The title bar follows the Windows light or dark setting, now and whenever it changes.
     orvane::win::TitleBarThemeFilter titleBarTheme(view.winId());
     app.installNativeEventFilter(&titleBarTheme);
 #endif
+
+    RunOutcome outcome;
+    // The start-up window's restore action: the signal starts a zero-length timer (a slot the
+    // string-based connection can reach) whose timeout does the work.
+    QTimer restoreAction;
+    restoreAction.setSingleShot(true);
+    if (!started) {
+        QObject::connect(view.rootObject(), SIGNAL(restoreRequested()), &restoreAction, SLOT(start()));
+        QObject::connect(&restoreAction, &QTimer::timeout, &view, [&] {
+            if (entry.restoreOfferedBackup()) {
+                outcome.restart = true;
+                outcome.restartNotice = entry.restoreNotice();
+                QCoreApplication::exit(0);
+            } else {
+                view.rootObject()->setProperty("errorText", entry.errorText());
+                view.rootObject()->setProperty("restoreText", QString());
+            }
+        });
+    }
+    if (started && !noticeAfterRestore.isEmpty()) entry.context()->notices()->show(noticeAfterRestore);
+
     // The root and its first screen are built by now, so the window never shows blank.
     view.show();
     // A later start on the same database asks for this window instead of opening its own; the
@@ -82,6 +105,49 @@ int main(int argc, char *argv[])
         view.raise();
         view.requestActivate();
     });
-    const int code = QGuiApplication::exec();
-    return started ? code : 1;
+    outcome.code = QGuiApplication::exec();
+    if (!started && !outcome.restart) outcome.code = 1;
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    // A GUI-subsystem program: its output goes to the console it was started from, if any.
+    orvane::win::attachConsoleForOutput();
+#endif
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+
+    // One program per database: a later start hands over to the running one and leaves,
+    // before it opens the database. The lock is held until the restart below, or main returns.
+    orvane::InstanceLock instance(orvane::db::AppDatabase::defaultPath());
+    const orvane::InstanceLock::Claim claim = instance.claim();
+    if (claim == orvane::InstanceLock::Claim::HandedOver) return 0;
+    QString refusal;
+    if (claim == orvane::InstanceLock::Claim::Unreachable) {
+        refusal = QStringLiteral("Orvane is already open on this computer with the same database. Switch to its "
+                                 "window, or close it and start Orvane again.");
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+    }
+
+    const QStringList arguments = QGuiApplication::arguments();
+    const qsizetype noticeAt = arguments.indexOf(afterRestoreOption);
+    RunOutcome outcome = runWindow(app, instance, refusal, noticeAt > 0 ? arguments.value(noticeAt + 1) : QString());
+
+    // A restore confirmed in the console is finished here, once the database is closed.
+    if (const std::optional<QString> notice = orvane::db::runPendingRestore()) {
+        outcome.restart = true;
+        outcome.restartNotice = *notice;
+    }
+    if (outcome.restart) {
+        instance.release();
+        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                     {afterRestoreOption, outcome.restartNotice}))
+            std::fprintf(stderr, "%s\n", qPrintable(outcome.restartNotice));
+    }
+    return outcome.code;
 }

@@ -197,6 +197,7 @@ void StartupTest::aDamagedFileOffersTheNewestAutomaticBackup()
     QCOMPARE(damaged.restoreText(),
              "Restore the backup of " + QLocale(QLocale::English).toString(QDate::currentDate(), "d MMMM yyyy"));
     QVERIFY(damaged.restoreOfferedBackup());
+    QVERIFY2(damaged.restoreNotice().startsWith("Restored the backup of "), qPrintable(damaged.restoreNotice()));
 
     // The damaged file is kept beside the restored one, and the next start works.
     const QStringList kept = QDir(dir.path()).entryList({"orvane_offline_db.before-restore-*.sqlite"});
