@@ -1,3 +1,4 @@
+#include "support/rawsqlite.h"
 #include "support/testsupport.h"
 
 #include "core/platform/instancelock.h"
@@ -17,24 +18,11 @@ using orvane::test::CliRun;
 using orvane::test::orvanectl;
 using orvane::test::waitFor;
 
+using orvane::test::countRows;
+
 namespace {
 
 const QString refusal = QStringLiteral("Orvane is already open on this computer with the same database.");
-
-qint64 countRows(const QString &path, const char *table)
-{
-    sqlite3 *db = nullptr;
-    qint64 n = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        const std::string sql = std::string("SELECT count(*) FROM ") + table;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
-}
 
 // The PID of a process that has ended, as a crashed owner leaves it in its lock file.
 qint64 deadPid()

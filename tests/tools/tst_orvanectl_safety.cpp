@@ -1,6 +1,7 @@
 // orvanectl when the disk fills up, on a file made by a newer version and on files it may
 // not change: it says why, exits non-zero and loses nothing.
 
+#include "support/rawsqlite.h"
 #include "support/testsupport.h"
 
 #include "core/utils/jsonbankparser.h"
@@ -20,6 +21,8 @@
 using namespace orvane;
 using orvane::test::CliRun;
 using orvane::test::orvanectl;
+
+using orvane::test::countRows;
 
 namespace {
 
@@ -44,21 +47,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-qint64 count(const QString &path, const char *table)
-{
-    sqlite3 *db = nullptr;
-    qint64 n = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        const std::string sql = std::string("SELECT count(*) FROM ") + table;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
 }
 
 void exec(const QString &path, const std::string &sql)
@@ -113,13 +101,13 @@ TEST_F(OrvanectlSafety, AnImportThatFillsTheDiskStoresNothingAndSaysWhy)
     EXPECT_EQ(run.code, 1) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("Imported")) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains("maths_2023.json: ")) << run.err.toStdString();
-    EXPECT_EQ(count(db(), "question_banks"), 0);
-    EXPECT_EQ(count(db(), "questions"), 0);
+    EXPECT_EQ(countRows(db(), "question_banks"), 0);
+    EXPECT_EQ(countRows(db(), "questions"), 0);
 
     // Given room, the same file imports.
     const CliRun again = orvanectl({"bank", "import", "--db", db(), bank});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
-    EXPECT_EQ(count(db(), "questions"), 2000);
+    EXPECT_EQ(countRows(db(), "questions"), 2000);
 }
 
 // An export onto an earlier one that no longer fits leaves the earlier file as it was.

@@ -234,6 +234,22 @@ void Connection::execScript(const std::string &sql)
     }
 }
 
+void Connection::inTransaction(const std::function<void()> &work)
+{
+    execScript("BEGIN IMMEDIATE");
+    try {
+        work();
+        execScript("COMMIT");
+    } catch (...) {
+        try {
+            execScript("ROLLBACK");
+        } catch (...) {
+            // SQLite has already rolled back (it does on some errors).
+        }
+        throw;
+    }
+}
+
 qint64 Connection::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,9 @@ public:
     }
     // Runs SQL text that may hold several statements (schema scripts, pragmas).
     void execScript(const std::string &sql);
+    // Runs work between BEGIN IMMEDIATE and COMMIT on a connection that has no transaction
+    // open; any exception rolls it back and goes on to the caller.
+    void inTransaction(const std::function<void()> &work);
     // First column of the first row, or nothing when there is no row.
     template <class T, class... Args>
     std::optional<T> scalar(const std::string &sql, const Args &...args)

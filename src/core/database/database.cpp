@@ -65,30 +65,17 @@ bool Database::execute(bool inTransaction, const std::function<void(Connection &
                        const std::function<void(std::exception_ptr)> &onError)
 {
     Connection *c = nullptr;
-    bool began = false;
     try {
         c = &connection();
         c->resetTracking();
-        if (inTransaction) {
-            c->execScript("BEGIN IMMEDIATE");
-            began = true;
-        }
-        body(*c);
-        if (inTransaction) {
-            c->execScript("COMMIT");
-            began = false;
-        }
+        if (inTransaction)
+            c->inTransaction([&] { body(*c); });
+        else
+            body(*c);
     } catch (...) {
-        if (began) {
-            try {
-                c->execScript("ROLLBACK");
-            } catch (...) {
-                // The transaction is already gone (SQLite rolls back on some errors).
-            }
-        }
-        const bool rolledBack = inTransaction;
         onError(std::current_exception());
-        if (c && !rolledBack) notifyWritten(c->writtenTables());
+        // Outside a transaction, whatever ran before the failure is committed.
+        if (c && !inTransaction) notifyWritten(c->writtenTables());
         return false;
     }
     notifyWritten(c->writtenTables());

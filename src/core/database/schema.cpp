@@ -7,8 +7,6 @@
 #include <QStorageInfo>
 #include <QStringList>
 
-#include <functional>
-
 #include <sqlite3.h>
 
 #ifdef Q_OS_WIN
@@ -93,21 +91,6 @@ const UpgradeStep upgradeSteps[] = {
      }},
 };
 
-void inTransaction(Connection &c, const std::function<void()> &work)
-{
-    c.execScript("BEGIN IMMEDIATE");
-    try {
-        work();
-        c.execScript("COMMIT");
-    } catch (...) {
-        try {
-            c.execScript("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
 void setVersion(Connection &c, int version)
 {
     c.execScript("PRAGMA user_version = " + std::to_string(version));
@@ -169,7 +152,7 @@ void migrate(Connection &c)
     c.execScript("PRAGMA cache_size = -32000");
     if (version == 0) {
         // A new file gets the newest tables directly, in one transaction.
-        inTransaction(c, [&] {
+        c.inTransaction([&] {
             for (const auto &sql : createTableStatements()) c.execScript(sql);
             createIndexes(c);
             setVersion(c, schemaVersion);
@@ -177,7 +160,7 @@ void migrate(Connection &c)
     } else {
         for (const auto &step : upgradeSteps) {
             if (step.to <= version) continue;
-            inTransaction(c, [&] {
+            c.inTransaction([&] {
                 step.run(c);
                 setVersion(c, step.to);
             });

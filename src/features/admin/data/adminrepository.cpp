@@ -39,23 +39,6 @@ QString optionsJson(const QMap<QString, QString> &options)
     return QString::fromStdString(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-// Runs body inside its own transaction on a connection that has none open.
-template <class F> void inTransaction(db::Connection &c, F body)
-{
-    c.execScript("BEGIN IMMEDIATE");
-    try {
-        body();
-        c.execScript("COMMIT");
-    } catch (...) {
-        try {
-            c.execScript("ROLLBACK");
-        } catch (...) {
-            // SQLite already rolled back.
-        }
-        throw;
-    }
-}
-
 // A bank stored under a level that has no exam_levels row would vanish from every list.
 void requireExamLevel(db::Connection &c, const QString &examLevelId)
 {
@@ -231,7 +214,7 @@ QFuture<int> AdminRepository::importBundledSamples()
             if (!result.errors.isEmpty() || result.questions.isEmpty()) continue;
             const BankChoice choice{result.classLevel, result.durationMinutes, result.examLevelId, fileName,
                                     result.subjectName.value_or(QStringLiteral("General Studies")), result.year};
-            inTransaction(c, [&] { storeBank(c, choice, result, now); });
+            c.inTransaction([&] { storeBank(c, choice, result, now); });
             present.insert(fileName);
             ++imported;
         }
