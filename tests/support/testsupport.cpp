@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 namespace orvane::test {
 
 bool waitFor(const std::function<bool()> &pred, int limitMs)
@@ -23,6 +26,15 @@ CliRun orvanectl(const QStringList &args, const std::function<void()> &childSetu
     p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::function<void()> diskFullAfter(qint64 bytes)
+{
+    return [bytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
 }
 
 TempDatabase::TempDatabase()

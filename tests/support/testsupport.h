@@ -50,6 +50,8 @@ struct CliRun {
 };
 // childSetup runs in the child between fork and exec (limits, another user).
 CliRun orvanectl(const QStringList &args, const std::function<void()> &childSetup = {});
+// A childSetup under which writes past `bytes` fail (EFBIG), exactly as on a full disk.
+std::function<void()> diskFullAfter(qint64 bytes);
 
 // A database file in a fresh temporary folder.
 class TempDatabase {

@@ -11,8 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace orvane;
 using orvane::test::CliRun;
@@ -69,20 +67,6 @@ QStringList rowCounts(const QString &path)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
-}
-
-// orvanectl with files limited to limitBytes: writes past it fail (EFBIG) as on a full disk.
-CliRun orvanectlOnAFullDisk(const QStringList &args, rlim_t limitBytes)
-{
-    QProcess p;
-    p.setChildProcessModifier([limitBytes] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{limitBytes, limitBytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    p.start(QCoreApplication::applicationDirPath() + "/orvanectl", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 class OrvanectlBackup : public ::testing::Test {
@@ -237,7 +221,7 @@ TEST_F(OrvanectlBackup, AFullDiskLeavesThePreviousBackupAndNoTemporaryFile)
     const QByteArray previous = bytesOf(target);
     ASSERT_GT(QFileInfo(temp.path()).size(), 256 * 1024);
 
-    const CliRun r = orvanectlOnAFullDisk({"db", "backup", target, "--db", temp.path()}, 64 * 1024);
+    const CliRun r = orvanectl({"db", "backup", target, "--db", temp.path()}, test::diskFullAfter(64 * 1024));
     EXPECT_EQ(r.code, 1) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(QRegularExpression("Could not back up the database: [^\n]+\\.\n"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();

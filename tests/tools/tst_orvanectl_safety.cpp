@@ -12,29 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
 
 using namespace orvane;
 using orvane::test::CliRun;
+using orvane::test::diskFullAfter;
 using orvane::test::orvanectl;
 
 using orvane::test::countRows;
 
 namespace {
-
-// Writes past `bytes` fail with EFBIG in the child, exactly as on a full disk.
-std::function<void()> diskFullAfter(rlim_t bytes)
-{
-    return [bytes] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -123,7 +112,7 @@ TEST_F(OrvanectlSafety, AWriteThatFillsTheDiskKeepsThePreviousFile)
     const struct {
         const char *name;
         QStringList args;
-        rlim_t room;
+        qint64 room;
     } cases[] = {
         {"class sheet csv", {"results", "csv", "--db", db(), "-o"}, 64 * 1024},
         {"class sheet pdf", {"results", "pdf", "--db", db(), "-o"}, 64 * 1024},
