@@ -65,6 +65,17 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
+// Whether the whole item can be seen: inside the window and inside every clipping ancestor
+// (a list scrolled so that its header sits under the filters is not seen).
+bool inView(QQuickItem *item)
+{
+    const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (!QRectF(QPointF(), QSizeF(item->window()->size())).contains(at)) return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).contains(at)) return false;
+    return true;
+}
+
 const QByteArray tabQml = "import QtQuick\nimport Orvane\nResultsTab { width: 1000; height: 900 }\n";
 
 } // namespace
@@ -187,6 +198,39 @@ private slots:
         tab.cancelSave();
         QVERIFY(!tab.exporting());
         QVERIFY(tab.canExport());
+    }
+
+    // The headline tiles lay out again on every width change, in the console as teachers use it
+    // (the rail takes part of the width, so the grid switches between four and two columns).
+    void tilesFollowEveryWidth()
+    {
+        Screen screen;
+        seedResults(screen);
+        screen.context()->adminUnlocked()->unlock();
+        QVERIFY(screen.open(QStringLiteral("/admin")));
+        screen.view()->resize(1280, 720);
+        screen.click(QStringLiteral("railTab4"));
+        QTRY_VERIFY(screen.item("resultsTile0"));
+
+        for (const int width : {1280, 900, 840, 1280, 760, 900, 600, 1280}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            QTest::qWait(20); // let the grid settle
+            QList<QRectF> placed;
+            for (int i = 0; i < 4; ++i) {
+                const QString name = QStringLiteral("resultsTile%1").arg(i);
+                QQuickItem *tile = screen.item(name);
+                QVERIFY2(tile && tile->isVisible(), qPrintable(QStringLiteral("%1 hidden at %2").arg(name).arg(width)));
+                const QRectF at = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+                QVERIFY2(at.width() > 40 && at.height() > 20 && inView(tile),
+                         qPrintable(QStringLiteral("%1 at %2: %3,%4 %5x%6").arg(name).arg(width)
+                                        .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
+                for (const QRectF &other : placed)
+                    QVERIFY2(!other.intersects(at), qPrintable(QStringLiteral("%1 overlaps at %2").arg(name).arg(width)));
+                placed << at;
+            }
+            screen.grab(QStringLiteral("results_tiles_%1").arg(width));
+        }
     }
 
     void inspectOpensTheReviewOnTop()

@@ -165,6 +165,10 @@ Item {
         topMargin: Theme.spaceM
         bottomMargin: Theme.pagePadding + 60
         readonly property real columnWidth: Math.min(1020, width - 2 * Theme.pagePadding)
+        // Whether the teacher has scrolled the list away from its top; read when a drag or
+        // flick ends, because the view's own start flags go stale while the header resizes.
+        property bool scrolledDown: false
+        onMovementEnded: scrolledDown = !atYBeginning
         model: results.rows
 
         header: Column {
@@ -172,6 +176,11 @@ Item {
             width: list.columnWidth
             spacing: Theme.spaceM
             bottomPadding: Theme.spaceS
+            // ListView keeps its content position when the header changes height: a header
+            // that grows (the tiles wrap to two rows when the window narrows) would slide its
+            // top under the filters, one that shrinks would leave a gap. Back to the top then,
+            // unless the teacher has scrolled down.
+            onHeightChanged: if (!list.scrolledDown) Qt.callLater(() => list.positionViewAtBeginning())
 
             GridLayout {
                 width: parent.width
