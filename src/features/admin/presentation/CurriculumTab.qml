@@ -121,22 +121,27 @@ Item {
             Layout.fillWidth: true
             spacing: Theme.spaceM
 
-            Text {
-                text: "Exam Level"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLabel
-                font.weight: Font.DemiBold
-            }
-            ComboBox {
-                id: levelBox
-                objectName: "addSubjectLevel"
+            // Label and box spaced like the text fields below.
+            ColumnLayout {
                 Layout.fillWidth: true
-                model: curriculum.examLevels
-                textRole: "shortName"
-                valueRole: "id"
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontBody
+                spacing: 6
+                Text {
+                    text: "Exam Level"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                    font.weight: Font.DemiBold
+                }
+                AppComboBox {
+                    id: levelBox
+                    objectName: "addSubjectLevel"
+                    Layout.fillWidth: true
+                    model: curriculum.examLevels
+                    textRole: "shortName"
+                    valueRole: "id"
+                    font.family: Theme.fontFamily
+                    Accessible.name: "Exam Level"
+                }
             }
             AppTextField {
                 id: nameField
