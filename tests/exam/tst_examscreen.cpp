@@ -468,20 +468,175 @@ private slots:
         QCOMPARE(exam.session(id, "remaining_seconds"), QStringLiteral("0"));
     }
 
-    void lastMinuteOnOpeningGetsOnlyTheOneMinuteWarning()
+    // A warning marks the clock crossing its mark on screen; a paper resumed past a mark
+    // does not announce it again.
+    void resumedPapersWarnOnlyOfMarksCrossedOnScreen()
     {
         ExamFixture exam;
-        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::waec, 1);
-        exam.screen.clock().advance(10s);
+        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::waec, 10);
         QStringList shown;
         Notices *notices = exam.screen.context()->notices();
         const auto connection = connect(notices, &Notices::changed, this, [&] {
             if (notices->visible()) shown.append(notices->text());
         });
+        Screen &screen = exam.screen;
+
+        screen.clock().advance(6min); // resumed with 4 minutes left
         QVERIFY(exam.open(id));
+        QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("04:00"));
+        QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("04:00")); // a tick has passed
+        QTest::qWait(1200);
+        QCOMPARE(shown, QStringList());
+
+        screen.clock().advance(3min + 10s); // the one-minute mark is crossed on screen
         QTRY_COMPARE(shown, QStringList{ExamScreenController::oneMinuteWarning});
-        QCOMPARE(exam.screen.text("clockPill"), QStringLiteral("00:50"));
+
+        // Leaving and coming back in the last minute: no warning again.
+        screen.context()->router()->go(QStringLiteral("/"));
+        QTRY_VERIFY(!screen.item("examScreen"));
+        screen.clock().advance(10s);
+        screen.context()->router()->go(QStringLiteral("/exam/") + id);
+        QTRY_VERIFY(exam.examFocused());
+        QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("00:40"));
+        QTest::qWait(1200);
+        QCOMPARE(shown, QStringList{ExamScreenController::oneMinuteWarning});
         disconnect(connection);
+    }
+
+    // Moving to another question shows it from its top.
+    void everyQuestionOpensAtItsTop()
+    {
+        ExamFixture exam({1280, 480});
+        QString passage;
+        for (int i = 0; i < 60; ++i) passage += QStringLiteral("A long line of the passage, number %1. ").arg(i);
+        exam.screen.sql(QStringLiteral("UPDATE questions SET passage = '%1' WHERE id IN ('q0', 'q1')")
+                            .arg(passage)
+                            .toStdString());
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        QQuickItem *scroll = screen.item("questionScroll");
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->property("contentHeight").toReal() > scroll->height() + 200);
+
+        const auto scrollDown = [&] {
+            scroll->setProperty("contentY", 300);
+            QCOMPARE(scroll->property("contentY").toReal(), 300.0);
+        };
+        scrollDown();
+        exam.key(Qt::Key_N);
+        QCOMPARE(exam.badge(), QStringLiteral("Question 2 of 4"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), 0.0);
+        scrollDown();
+        screen.click(QStringLiteral("previousButton"));
+        QCOMPARE(exam.badge(), QStringLiteral("Question 1 of 4"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), 0.0);
+        scrollDown();
+        exam.key(Qt::Key_A); // answering keeps the place
+        QCOMPARE(scroll->property("contentY").toReal(), 300.0);
+    }
+
+    // The footer is as tall as its buttons at every width, with or without the key hints,
+    // and the hints it shows stay inside it.
+    void footerKeepsOneHeight()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        QQuickItem *footer = screen.item("examFooter");
+        QVERIFY(footer);
+        const qreal height = footer->height();
+        QVERIFY(height <= screen.item("nextButton")->height() + 2 * 12);
+        QCOMPARE(screen.item("examScreen")->property("noticeClearance").toReal(), height);
+
+        for (int width : {1280, 1100, 1024, 900, 760, 700, 599, 480}) {
+            screen.view()->resize(width, 800);
+            QTRY_COMPARE(screen.item("examScreen")->width(), qreal(width));
+            QCOMPARE(footer->height(), height);
+            const QRectF strip = footer->mapRectToScene(QRectF(0, 0, footer->width(), footer->height()));
+            for (int i = 0; i < 6; ++i) {
+                QQuickItem *hint = screen.item(QStringLiteral("shortcutHint_%1").arg(i));
+                if (!hint || !hint->isVisible() || !hint->parentItem()->isVisible()) continue;
+                const QRectF at = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+                if (at.top() >= strip.bottom() - 12) continue; // wrapped out of sight
+                QVERIFY2(strip.contains(at), qPrintable(QStringLiteral("hint %1 at %2").arg(i).arg(width)));
+            }
+            for (const char *button : {"previousButton", "nextButton"}) {
+                QQuickItem *b = screen.item(QLatin1String(button));
+                const QRectF at = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+                QVERIFY2(at.left() >= 0 && at.right() <= width, button);
+            }
+            if (width == 1280) {
+                screen.click(QStringLiteral("keyboardToggle"));
+                QVERIFY(!screen.shown("shortcutStrip"));
+                QCOMPARE(footer->height(), height);
+                screen.click(QStringLiteral("keyboardToggle"));
+                QVERIFY(screen.shown("shortcutStrip"));
+            }
+        }
+    }
+
+    // The "Select Option" key hint names the letters of the question on screen.
+    void optionKeyHintFollowsTheQuestion()
+    {
+        ExamFixture exam;
+        exam.screen.sql("UPDATE questions SET options_json = "
+                        "'{\"A\":\"a\",\"B\":\"b\",\"C\":\"c\",\"D\":\"d\",\"E\":\"e\"}' WHERE id = 'q0'");
+        exam.screen.sql("UPDATE questions SET options_json = '{\"A\":\"true\",\"B\":\"false\"}' WHERE id = 'q1'");
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        const QString dash = QString::fromUtf8(" \u2013 ");
+        QCOMPARE(screen.text("shortcutKey_0"), "A" + dash + "E");
+        exam.key(Qt::Key_E);
+        QCOMPARE(exam.answer(id, 0, "selected_option"), QStringLiteral("E"));
+        exam.key(Qt::Key_N);
+        QCOMPARE(screen.text("shortcutKey_0"), "A" + dash + "B");
+        exam.key(Qt::Key_N);
+        QCOMPARE(screen.text("shortcutKey_0"), "A" + dash + "D");
+    }
+
+    // At every width the paper's title comes first, the school and exam part is cut before
+    // the candidate, and the candidate is never cut away.
+    void headerKeepsTheTitleAndTheCandidate_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("titleWhole");
+        QTest::newRow("1280") << 1280 << true;
+        QTest::newRow("800") << 800 << true;
+        QTest::newRow("760") << 760 << true;
+        QTest::newRow("700") << 700 << true;
+        QTest::newRow("600") << 600 << false;
+    }
+    void headerKeepsTheTitleAndTheCandidate()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, titleWhole);
+        ExamFixture exam({width, 720});
+        Screen &screen = exam.screen;
+        screen.sql("INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at) "
+                   "VALUES ('s1', 'chinedu', 'Chinedu Okonkwo-Adeyemi', 'JSS 3', 'x', 0)");
+        screen.context()->currentStudent()->setValue(
+            AuthUser{"s1", "chinedu", "Chinedu Okonkwo-Adeyemi", "JSS 3"});
+        const QString id = exam.createPaper(PracticeMode::timedExam, ExamLook::waec, 30, false, "s1");
+        screen.sql(QStringLiteral("UPDATE exam_sessions SET subject_name = 'Basic Science and Technology' "
+                                  "WHERE id = '%1'")
+                       .arg(id)
+                       .toStdString());
+        QVERIFY(exam.open(id));
+        QTRY_COMPARE(screen.item("examScreen")->width(), qreal(width));
+        QCOMPARE(screen.text("headerTitle"), QStringLiteral("Basic Science and Technology (2024)"));
+        screen.grab(QStringLiteral("exam_header_%1").arg(width));
+        if (titleWhole) QVERIFY(!screen.item("headerTitle")->property("truncated").toBool());
+
+        QQuickItem *candidate = screen.item("headerCandidate");
+        QVERIFY(candidate && candidate->isVisible());
+        QVERIFY(candidate->width() >= 40);
+        // The candidate is cut only when the school and exam part has already gone.
+        if (candidate->property("truncated").toBool()) QVERIFY(!screen.shown("headerContext"));
+        QQuickItem *submit = screen.item("headerSubmitButton");
+        QVERIFY(submit->mapToScene(QPointF(submit->width(), 0)).x() <= width);
     }
 
     void studyModeRevealsTheResult()

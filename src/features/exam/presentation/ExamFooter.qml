@@ -6,6 +6,7 @@ import Orvane
 // when shown) and Next or Finish & Submit.
 Rectangle {
     id: footer
+    objectName: "examFooter"
     property ExamController exam
     property ExamScreenController ui
     property bool showShortcuts: true
@@ -14,7 +15,9 @@ Rectangle {
     signal paletteClicked()
     signal actionDone()
 
-    implicitHeight: row.implicitHeight + 2 * Theme.spaceM
+    readonly property real hintHeight: 20
+    // The buttons set the height; the same at every width, with or without the key hints.
+    implicitHeight: Math.max(previousButton.implicitHeight, nextButton.implicitHeight) + 2 * Theme.spaceM
     color: Theme.surface
 
     Rectangle {
@@ -32,6 +35,7 @@ Rectangle {
         spacing: Theme.spaceM
 
         ExamButton {
+            id: previousButton
             objectName: "previousButton"
             kind: "outlined"
             focusPolicy: Qt.NoFocus
@@ -69,30 +73,35 @@ Rectangle {
             text: footer.exam ? footer.exam.answeredCount + "/" + footer.exam.questionCount : ""
             onClicked: footer.paletteClicked()
         }
+        // One line of key hints: those that do not fit wrap onto lines the clip hides, so
+        // the strip never makes the footer taller.
         Item {
             Layout.fillWidth: true
-            implicitHeight: hints.implicitHeight
+            implicitHeight: footer.hintHeight
+            clip: true
             Flow {
                 id: hints
                 objectName: "shortcutStrip"
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
                 visible: footer.ui.wide && footer.showShortcuts
                 spacing: Theme.spaceM
                 Repeater {
-                    model: [["A – D", "Select Option"], ["N / →", "Next"], ["P / ←", "Previous"],
+                    model: [[footer.ui.optionKeysHint, "Select Option"], ["N / →", "Next"], ["P / ←", "Previous"],
                             ["F", "Flag"], ["S", "Submit"], ["R / Y", "Return / Confirm"]]
                     Row {
+                        objectName: "shortcutHint_" + index
                         spacing: 5
                         Rectangle {
                             width: capText.implicitWidth + 10
-                            height: 20
+                            height: footer.hintHeight
                             radius: 4
                             color: "#F1F5F9"
                             border.color: "#CBD5E1"
                             Text {
                                 id: capText
+                                objectName: "shortcutKey_" + index
                                 anchors.centerIn: parent
                                 text: modelData[0]
                                 color: Theme.text
@@ -113,6 +122,7 @@ Rectangle {
             }
         }
         ExamButton {
+            id: nextButton
             objectName: "nextButton"
             focusPolicy: Qt.NoFocus
             accent: footer.lookPalette.primary

@@ -25,14 +25,24 @@ Rectangle {
         color: header.lookPalette.accent
     }
 
+    // Narrow windows squeeze the gaps first; the badge gives way when the paper's title would
+    // not fit beside it, so the title is the last text to be cut.
+    readonly property real gap: ui.wide ? Theme.spaceM : Theme.spaceS
+    readonly property real controlsWidth: logo.width + clockPill.implicitWidth + calculatorButton.implicitWidth
+                                          + (keyboardToggle.visible ? keyboardToggle.implicitWidth + gap : 0)
+                                          + exitButton.implicitWidth + headerSubmitButton.implicitWidth + 5 * gap
+    readonly property real roomBesideBadge: width - 2 * Theme.spaceL - controlsWidth - badge.implicitWidth - gap
+    readonly property bool badgeShown: roomBesideBadge >= titleText.implicitWidth
+
     RowLayout {
         anchors.fill: parent
         anchors.bottomMargin: 3
         anchors.leftMargin: Theme.spaceL
         anchors.rightMargin: Theme.spaceL
-        spacing: Theme.spaceM
+        spacing: header.gap
 
         SchoolLogoWidget {
+            id: logo
             objectName: "examLogo"
             logoBytes: header.ui.logoBytes
             size: 30
@@ -40,7 +50,9 @@ Rectangle {
             framed: true
         }
         Rectangle {
+            id: badge
             objectName: "lookBadge"
+            visible: header.badgeShown
             implicitWidth: badgeText.implicitWidth + 16
             implicitHeight: 24
             radius: 6
@@ -58,10 +70,13 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 1
             Text {
+                id: titleText
                 objectName: "headerTitle"
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 text: header.ui.headerTitle
                 elide: Text.ElideRight
                 color: "white"
@@ -69,17 +84,53 @@ Rectangle {
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.Bold
             }
-            Text {
+            // "{school} • {exam} • {candidate}": the school and exam part is cut first, the
+            // candidate keeps as much of the name as the line holds.
+            Item {
+                id: subtitle
                 objectName: "headerSubtitle"
+                readonly property string text: header.ui.headerSubtitle
+                readonly property real nameWidth: Math.min(candidateText.implicitWidth, width)
+                readonly property real contextRoom: width - nameWidth - separator.implicitWidth
+                readonly property bool contextShown: contextRoom >= 40
                 Layout.fillWidth: true
-                text: header.ui.headerSubtitle
-                elide: Text.ElideRight
-                color: Theme.textOnPrimaryMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontSmall
+                Layout.minimumWidth: 0
+                implicitHeight: candidateText.implicitHeight
+                Text {
+                    id: contextText
+                    objectName: "headerContext"
+                    visible: subtitle.contextShown
+                    width: Math.min(implicitWidth, Math.max(0, subtitle.contextRoom))
+                    text: header.ui.headerContext
+                    elide: Text.ElideRight
+                    color: Theme.textOnPrimaryMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                Text {
+                    id: separator
+                    x: Math.min(contextText.width, contextText.contentWidth)
+                    visible: subtitle.contextShown
+                    text: " \u2022 "
+                    color: Theme.textOnPrimaryMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                Text {
+                    id: candidateText
+                    objectName: "headerCandidate"
+                    x: subtitle.contextShown ? separator.x + separator.implicitWidth : 0
+                    width: subtitle.contextShown ? subtitle.nameWidth : subtitle.width
+                    text: header.ui.headerCandidate
+                    elide: Text.ElideRight
+                    color: Theme.textOnPrimaryMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
             }
         }
         Pill {
+            id: clockPill
             objectName: "clockPill"
             iconName: header.exam && header.exam.isTimed ? "timer" : "book"
             text: header.ui.clockText
@@ -88,6 +139,7 @@ Rectangle {
             color: header.ui.timeCritical ? "#B91C1C" : header.ui.timeWarning ? "#D97706" : Qt.rgba(1, 1, 1, 0.16)
         }
         IconButton {
+            id: calculatorButton
             objectName: "calculatorButton"
             iconName: "calculator"
             color: "white"
@@ -96,6 +148,7 @@ Rectangle {
             onClicked: header.calculatorClicked()
         }
         IconButton {
+            id: keyboardToggle
             objectName: "keyboardToggle"
             visible: header.ui.medium
             iconName: "keyboard"
@@ -105,18 +158,24 @@ Rectangle {
             onClicked: header.keyboardClicked()
         }
         AppButton {
+            id: exitButton
             objectName: "exitButton"
             kind: "outlined"
             accent: "white"
             focusPolicy: Qt.NoFocus
             text: header.ui.exitButtonText
+            leftPadding: header.ui.wide ? 18 : 12
+            rightPadding: leftPadding
             onClicked: header.ui.requestExit()
         }
         AppButton {
+            id: headerSubmitButton
             objectName: "headerSubmitButton"
             accent: "#15803D"
             focusPolicy: Qt.NoFocus
             text: "Submit"
+            leftPadding: header.ui.wide ? 18 : 12
+            rightPadding: leftPadding
             onClicked: header.ui.requestSubmit()
         }
     }

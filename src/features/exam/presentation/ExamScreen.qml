@@ -23,6 +23,16 @@ Item {
     property bool showShortcuts: true
     property bool instructionsShown: true
 
+    // The app's notice bar sits this far up, above the footer's buttons.
+    property real noticeClearance: ready ? footer.height : 0
+
+    // Each question opens at its top, not at the scroll position of the one before.
+    readonly property int shownIndex: exam ? exam.currentIndex : -1
+    onShownIndexChanged: {
+        flick.cancelFlick()
+        flick.contentY = 0
+    }
+
     ExamScreenController {
         id: examUi
         controller: screen.exam
@@ -162,6 +172,7 @@ Item {
 
             Flickable {
                 id: flick
+                objectName: "questionScroll"
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvane {
 
 ExamScreenController::ExamScreenController(QObject *parent)
@@ -50,6 +53,9 @@ void ExamScreenController::setController(ExamController *controller)
     if (m_controller) disconnect(m_controller, nullptr, this, nullptr);
     m_controller = controller;
     m_lastSubmitError.clear();
+    m_lastRemaining.reset();
+    m_fiveMinuteWarned = false;
+    m_oneMinuteWarned = false;
     if (m_controller) {
         connect(m_controller, &ExamController::stateChanged, this, [this] {
             emit changed();
@@ -84,10 +90,19 @@ QString ExamScreenController::headerTitle() const
 QString ExamScreenController::headerSubtitle() const
 {
     if (!m_controller) return {};
-    const QString candidate = candidateName() + candidateClass();
-    const QString exam = m_controller->examTitle() + QStringLiteral(" • ") + candidate;
-    if (!medium()) return exam;
-    return m_context->settings()->schoolNameProvider() + QStringLiteral(" • ") + exam;
+    return headerContext() + QStringLiteral(" • ") + headerCandidate();
+}
+
+QString ExamScreenController::headerContext() const
+{
+    if (!m_controller) return {};
+    if (!medium()) return m_controller->examTitle();
+    return m_context->settings()->schoolNameProvider() + QStringLiteral(" • ") + m_controller->examTitle();
+}
+
+QString ExamScreenController::headerCandidate() const
+{
+    return candidateName() + candidateClass();
 }
 
 QString ExamScreenController::candidateName() const
@@ -146,6 +161,26 @@ QString ExamScreenController::paletteSummary() const
         .arg(total)
         .arg(total - answered)
         .arg(m_controller->flaggedCount());
+}
+
+QString ExamScreenController::optionKeysHint() const
+{
+    // Only A to E select an option; a question may have fewer (or, oddly, other) letters.
+    QList<QChar> letters;
+    if (m_controller && m_controller->state()) {
+        if (const ExamQuestionItem *item = m_controller->state()->currentItem()) {
+            for (const auto &option : item->options) {
+                if (option.first.size() == 1 && option.first.at(0) >= QLatin1Char('A') &&
+                    option.first.at(0) <= QLatin1Char('E'))
+                    letters << option.first.at(0);
+            }
+        }
+    }
+    const QString dash = QString::fromUtf8(" \u2013 ");
+    if (letters.isEmpty()) return QStringLiteral("A") + dash + QStringLiteral("D");
+    std::sort(letters.begin(), letters.end());
+    if (letters.first() == letters.last()) return QString(letters.first());
+    return QString(letters.first()) + dash + QString(letters.last());
 }
 
 QString ExamScreenController::homeLocation() const
@@ -277,7 +312,15 @@ void ExamScreenController::react()
     }
 
     if (!m_controller->isTimed()) return;
+    // A warning marks the clock crossing 5:00 or 1:00 while the paper is on screen; a paper
+    // opened (or resumed) past a mark does not announce it.
     const int remaining = m_controller->remainingSeconds();
+    const std::optional<int> before = std::exchange(m_lastRemaining, remaining);
+    if (!before) {
+        m_fiveMinuteWarned = remaining <= 300;
+        m_oneMinuteWarned = remaining <= 60;
+        return;
+    }
     if (!m_fiveMinuteWarned && remaining > 60 && remaining <= 300) {
         m_fiveMinuteWarned = true;
         later([this] { m_context->notices()->show(fiveMinuteWarning); });

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -31,6 +32,10 @@ class ExamScreenController : public QObject {
     // Header.
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
+    // The subtitle's two parts: "{school} • {exam}" (the exam alone when narrow) and the
+    // candidate with the class.
+    Q_PROPERTY(QString headerContext READ headerContext NOTIFY changed)
+    Q_PROPERTY(QString headerCandidate READ headerCandidate NOTIFY changed)
     Q_PROPERTY(QString candidateName READ candidateName NOTIFY changed)
     Q_PROPERTY(QString candidateClass READ candidateClass NOTIFY changed)
     Q_PROPERTY(QByteArray logoBytes READ logoBytes NOTIFY changed)
@@ -39,6 +44,8 @@ class ExamScreenController : public QObject {
     Q_PROPERTY(bool timeWarning READ timeWarning NOTIFY clockChanged)
     Q_PROPERTY(bool timeCritical READ timeCritical NOTIFY clockChanged)
     Q_PROPERTY(QString paletteSummary READ paletteSummary NOTIFY changed)
+    // The key cap of the "Select Option" hint: the letter keys of the question on screen.
+    Q_PROPERTY(QString optionKeysHint READ optionKeysHint NOTIFY changed)
     // Where "Return Home" and leaving go: "/student" for a signed-in student, else "/".
     Q_PROPERTY(QString homeLocation READ homeLocation NOTIFY changed)
     Q_PROPERTY(bool submitDialogOpen READ submitDialogOpen NOTIFY submitDialogOpenChanged)
@@ -67,6 +74,8 @@ public:
 
     [[nodiscard]] QString headerTitle() const;
     [[nodiscard]] QString headerSubtitle() const;
+    [[nodiscard]] QString headerContext() const;
+    [[nodiscard]] QString headerCandidate() const;
     [[nodiscard]] QString candidateName() const;
     [[nodiscard]] QString candidateClass() const;
     [[nodiscard]] QByteArray logoBytes() const;
@@ -75,6 +84,7 @@ public:
     [[nodiscard]] bool timeWarning() const;
     [[nodiscard]] bool timeCritical() const;
     [[nodiscard]] QString paletteSummary() const;
+    [[nodiscard]] QString optionKeysHint() const;
     [[nodiscard]] QString homeLocation() const;
     [[nodiscard]] bool submitDialogOpen() const { return m_submitDialogOpen; }
 
@@ -114,6 +124,8 @@ private:
     bool m_reviewScheduled = false;
     bool m_fiveMinuteWarned = false;
     bool m_oneMinuteWarned = false;
+    // The remaining time last seen on screen; none until the paper has loaded.
+    std::optional<int> m_lastRemaining;
     bool m_leaving = false;
     QString m_errorNotice; // the text of the submission-error notice this screen showed
     QString m_lastSubmitError;
