@@ -252,6 +252,71 @@ private slots:
         QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM questions WHERE bank_id = '" + fresh.id.toStdString() + "'"), 0);
     }
 
+    // Acting on a card deep in a long list keeps the list where it was and the focus on that
+    // card; titles show whole wherever they fit.
+    void bankListKeepsItsPlaceAndFocusAcrossActions()
+    {
+        Screen screen;
+        QVERIFY(openConsole(screen, 1));
+        screen.view()->resize(1280, 720);
+        const char *const subjects[] = {"English Studies", "Cultural and Creative Arts", "Christian Religious Studies",
+                                        "Mathematics", "Basic Science", "Business Studies"};
+        for (int i = 0; i < 12; ++i)
+            importBank(screen, QString::fromLatin1(subjects[i % 6]), 2025 - i, QStringLiteral("bank%1.json").arg(i));
+        // A paper drew from the 2016 bank, the tenth card, so it is archived rather than deleted.
+        screen.sql(R"(
+            INSERT INTO exam_sessions (id, exam_level_id, subject_id, subject_name, bank_ids_json, year_label,
+                                       exam_look, practice_mode, status, total_questions, duration_seconds,
+                                       remaining_seconds, started_at, updated_at)
+            SELECT 's1', 'junior_waec', subject_id, 'Mathematics', '[]', '2016', 'waec', 'timedExam',
+                   'completed', 1, 1800, 0, 0, 0 FROM question_banks WHERE year = 2016;
+            INSERT INTO session_answers (session_id, question_id, order_index)
+            SELECT 's1', q.id, 0 FROM questions q JOIN question_banks b ON b.id = q.bank_id
+            WHERE b.year = 2016 AND q.order_index = 0;
+        )");
+        QQuickItem *list = screen.item("bankList");
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 12);
+        QTRY_VERIFY(screen.shown("bankCard3"));
+        screen.grab("banks-1280");
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(!screen.child(QStringLiteral("bankCard%1").arg(i), "bankTitle")->property("truncated").toBool(),
+                     qPrintable(childText(screen, QStringLiteral("bankCard%1").arg(i), "bankTitle")));
+
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 8), Q_ARG(int, 1 /* Beginning */));
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(childText(screen, "bankCard9", "bankTitle"), QString::fromUtf8("Mathematics \u2014 2016"));
+
+        const struct {
+            const char *button;
+            bool confirm;
+            const char *notice;
+            bool archived;
+        } actions[] = {
+            {"deleteButton", true, "Archived \"Mathematics 2016\" to protect existing exam results.", true},
+            {"restoreButton", false, "Restored \"Mathematics 2016\".", false},
+        };
+        for (const auto &action : actions) {
+            screen.click(screen.child("bankCard9", QString::fromLatin1(action.button)));
+            if (action.confirm) {
+                QTRY_VERIFY(screen.shown("bankConfirmDialog"));
+                screen.click("bankConfirmButton");
+            }
+            QTRY_COMPARE(screen.text("noticeText"), QString::fromUtf8(action.notice));
+            QTRY_COMPARE(childShown(screen, "bankCard9", "archivedPill"), action.archived);
+            QCOMPARE(list->property("contentY").toReal(), scrolled);
+            QCOMPARE(list->property("currentIndex").toInt(), 9);
+            QTRY_VERIFY(screen.item("bankCard9")->hasActiveFocus());
+            screen.grab(QStringLiteral("banks-1280-after-%1").arg(QString::fromLatin1(action.button)));
+        }
+        for (int width : {900, 700, 560}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            screen.grab(QStringLiteral("banks-%1").arg(width));
+        }
+    }
+
     void yearBadges_data()
     {
         QTest::addColumn<int>("year");

@@ -70,8 +70,10 @@ QString value(Screen &screen, const std::string &sql)
 
 QStringList shownIds(const StudentsTabController &tab)
 {
+    const LiveListFilter &shown = *tab.students();
+    const int id = shown.roleNames().key("studentId");
     QStringList ids;
-    for (const QVariant &row : tab.students()) ids << row.toMap()[QStringLiteral("id")].toString();
+    for (int row = 0; row < shown.rowCount(); ++row) ids << shown.data(shown.index(row), id).toString();
     return ids;
 }
 
@@ -179,6 +181,59 @@ private slots:
         QTRY_COMPARE(screen.child("studentCard0", "studentSubtitle")->property("text").toString(),
                      QString::fromUtf8("@bola \u2022 SSS 1"));
         QCOMPARE(value(screen, "SELECT class_level FROM student_users WHERE id = 'u3'"), QStringLiteral("Primary 6"));
+    }
+
+    // A class change or a password reset deep in a long list leaves the list where it was;
+    // the search field keeps its own width at every window width.
+    void listKeepsItsPlaceAcrossClassChangeAndPasswordReset()
+    {
+        Screen screen;
+        std::string rows;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            rows += std::string(rows.empty() ? "" : ", ") + "('u" + n + "', 'user" + n + "', 'Student " + n
+                    + "', 'JSS 1', 'old', 0)";
+        }
+        screen.sql("INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at) "
+                   "VALUES " + rows + ";");
+        QVERIFY(screen.show(tabQml));
+        screen.view()->resize(1280, 720);
+        QQuickItem *list = screen.item("studentList");
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 20);
+        QTRY_COMPARE(screen.item("studentsSearchField")->width(), 280.0);
+        screen.grab("students-1280");
+
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 10), Q_ARG(int, 1 /* Beginning */));
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(screen.child("studentCard11", "studentTitle")->property("text").toString(), QStringLiteral("Student 12"));
+
+        QMetaObject::invokeMethod(screen.child("studentCard11", "studentClassBox"), "activated", Q_ARG(int, 5));
+        QTRY_COMPARE(screen.child("studentCard11", "studentSubtitle")->property("text").toString(),
+                     QString::fromUtf8("@user12 \u2022 SSS 3"));
+        QCOMPARE(value(screen, "SELECT class_level FROM student_users WHERE id = 'u12'"), QStringLiteral("SSS 3"));
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+
+        screen.click(screen.child("studentCard11", "resetPasswordButton"));
+        QTRY_VERIFY(screen.shown("resetPasswordDialog"));
+        screen.type(QStringLiteral("newPasswordField"), QStringLiteral("wxyz"));
+        screen.type(QStringLiteral("confirmPasswordField"), QStringLiteral("wxyz"));
+        screen.click("savePasswordButton");
+        QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Password reset for Student 12."));
+        QVERIFY(PasswordHasher::verify(QStringLiteral("wxyz"),
+                                       value(screen, "SELECT password_hash FROM student_users WHERE id = 'u12'")));
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+        QCOMPARE(list->property("currentIndex").toInt(), 11);
+        QTRY_VERIFY(screen.item("studentCard11")->hasActiveFocus());
+        screen.grab("students-1280-scrolled");
+
+        for (int width : {900, 700}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            QCOMPARE(screen.item("studentsSearchField")->width(), 280.0);
+            screen.grab(QStringLiteral("students-%1").arg(width));
+        }
     }
 
     void resetPasswordDialogAndDeleteConfirmation()

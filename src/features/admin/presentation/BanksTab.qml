@@ -39,18 +39,36 @@ Item {
         anchors.margins: Theme.pagePadding
         visible: !banks.loading && banks.errorText === "" && !banks.empty
         model: banks.banks
+        currentIndex: -1
         spacing: Theme.spaceM
         clip: true
         cacheBuffer: 2000
         ScrollBar.vertical: ScrollBar {}
 
+        // Back to the card acted on once a dialog has closed.
+        function refocus() {
+            if (currentItem)
+                currentItem.forceActiveFocus()
+        }
+
         delegate: AppCard {
             id: card
             required property int index
-            required property var modelData
+            required property string bankId
+            required property string badge
+            required property string title
+            required property string subtitle
+            required property bool archived
             objectName: "bankCard" + index
             width: ListView.view.width
             padding: Theme.spaceL
+            borderColor: activeFocus ? Theme.fieldBorderFocused : Theme.divider
+
+            // The card acted on becomes the current one, so it keeps the focus while the
+            // list updates around it.
+            function select() {
+                ListView.view.currentIndex = index
+            }
 
             RowLayout {
                 anchors.fill: parent
@@ -60,12 +78,12 @@ Item {
                     Layout.preferredWidth: 44
                     Layout.preferredHeight: 44
                     radius: 22
-                    color: card.modelData.archived ? Theme.divider : Theme.blueContainer
+                    color: card.archived ? Theme.divider : Theme.blueContainer
                     Text {
                         objectName: "bankBadge"
                         anchors.centerIn: parent
-                        text: card.modelData.badge
-                        color: card.modelData.archived ? Theme.textSecondary : Theme.blue
+                        text: card.badge
+                        color: card.archived ? Theme.textSecondary : Theme.blue
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
@@ -80,10 +98,10 @@ Item {
                         spacing: Theme.spaceS
                         Text {
                             objectName: "bankTitle"
-                            // Up to its natural width; the spacer takes the rest.
+                            // Its whole width when it fits, elided only when it does not.
                             Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
-                            text: card.modelData.title
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
+                            text: card.title
                             elide: Text.ElideRight
                             color: Theme.text
                             font.family: Theme.fontFamily
@@ -92,7 +110,7 @@ Item {
                         }
                         Pill {
                             objectName: "archivedPill"
-                            visible: card.modelData.archived
+                            visible: card.archived
                             text: "Archived"
                             color: Theme.amberContainer
                             textColor: Theme.amber
@@ -102,7 +120,7 @@ Item {
                     Text {
                         objectName: "bankSubtitle"
                         Layout.fillWidth: true
-                        text: card.modelData.subtitle
+                        text: card.subtitle
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
                         font.family: Theme.fontFamily
@@ -115,23 +133,32 @@ Item {
                     kind: "outlined"
                     iconName: "eye"
                     text: "Inspect"
-                    onClicked: banks.inspect(card.modelData.id)
+                    onClicked: {
+                        card.select()
+                        banks.inspect(card.bankId)
+                    }
                 }
                 AppButton {
                     objectName: "restoreButton"
-                    visible: card.modelData.archived
+                    visible: card.archived
                     kind: "tonal"
                     iconName: "replay"
                     text: "Restore"
-                    onClicked: banks.restore(card.modelData.id)
+                    onClicked: {
+                        card.select()
+                        banks.restore(card.bankId)
+                    }
                 }
                 IconButton {
                     objectName: "deleteButton"
-                    visible: !card.modelData.archived
+                    visible: !card.archived
                     iconName: "trash"
                     color: Theme.error
                     toolTipText: "Delete or Archive Bank"
-                    onClicked: banks.requestDelete(card.modelData.id)
+                    onClicked: {
+                        card.select()
+                        banks.requestDelete(card.bankId)
+                    }
                 }
             }
         }
@@ -142,7 +169,10 @@ Item {
         title: banks.inspectTitle
         preferredWidth: 640 + 2 * Theme.spaceXl
         visible: banks.inspectOpen
-        onClosed: banks.closeInspect()
+        onClosed: {
+            banks.closeInspect()
+            list.refocus()
+        }
 
         ListView {
             objectName: "inspectList"
@@ -213,7 +243,10 @@ Item {
         objectName: "bankConfirmDialog"
         title: banks.confirmTitle
         visible: banks.confirmOpen
-        onClosed: banks.cancelConfirm()
+        onClosed: {
+            banks.cancelConfirm()
+            list.refocus()
+        }
 
         Text {
             objectName: "bankConfirmText"

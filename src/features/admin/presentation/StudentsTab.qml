@@ -51,6 +51,8 @@ Item {
         AppTextField {
             id: search
             objectName: "studentsSearchField"
+            // A layout fills its row by default; this one keeps its own width.
+            Layout.fillWidth: false
             Layout.preferredWidth: 280
             placeholderText: "Search name, username, class..."
             field.leftPadding: Theme.fieldPadding + Theme.iconMedium + Theme.spaceS
@@ -73,7 +75,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.pagePadding
-        visible: header.visible && students.students.length === 0
+        visible: header.visible && students.students.count === 0
         padding: Theme.spaceXl
         Text {
             width: parent.width
@@ -87,25 +89,44 @@ Item {
     }
 
     ListView {
+        id: list
         objectName: "studentList"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.pagePadding
-        visible: header.visible && students.students.length > 0
+        visible: header.visible && students.students.count > 0
         model: students.students
+        currentIndex: -1
         spacing: Theme.spaceM
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        // Back to the card acted on once a dialog has closed.
+        function refocus() {
+            if (currentItem)
+                currentItem.forceActiveFocus()
+        }
+
         delegate: AppCard {
             id: card
             required property int index
-            required property var modelData
+            required property string studentId
+            required property string initial
+            required property string displayName
+            required property string subtitle
+            required property int classIndex
             objectName: "studentCard" + index
             width: ListView.view.width
             padding: Theme.spaceL
+            borderColor: activeFocus ? Theme.fieldBorderFocused : Theme.divider
+
+            // The card acted on becomes the current one, so it keeps the focus while the
+            // list updates around it.
+            function select() {
+                ListView.view.currentIndex = index
+            }
 
             RowLayout {
                 anchors.fill: parent
@@ -119,7 +140,7 @@ Item {
                     Text {
                         objectName: "studentBadge"
                         anchors.centerIn: parent
-                        text: card.modelData.initial
+                        text: card.initial
                         color: Theme.blue
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
@@ -133,7 +154,7 @@ Item {
                     Text {
                         objectName: "studentTitle"
                         Layout.fillWidth: true
-                        text: card.modelData.title
+                        text: card.displayName
                         elide: Text.ElideRight
                         color: Theme.text
                         font.family: Theme.fontFamily
@@ -143,7 +164,7 @@ Item {
                     Text {
                         objectName: "studentSubtitle"
                         Layout.fillWidth: true
-                        text: card.modelData.subtitle
+                        text: card.subtitle
                         elide: Text.ElideRight
                         color: Theme.textSecondary
                         font.family: Theme.fontFamily
@@ -157,12 +178,15 @@ Item {
                     Layout.preferredWidth: 130
                     implicitHeight: Theme.buttonMinSize
                     model: students.classLevels
-                    currentIndex: card.modelData.classIndex
+                    currentIndex: card.classIndex
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     leftPadding: Theme.fieldPadding
                     Accessible.name: "Class"
-                    onActivated: index => students.changeClass(card.modelData.id, index)
+                    onActivated: index => {
+                        card.select()
+                        students.changeClass(card.studentId, index)
+                    }
                     contentItem: Text {
                         text: classBox.displayText
                         font: classBox.font
@@ -190,14 +214,20 @@ Item {
                     kind: "outlined"
                     iconName: "lock"
                     text: "Reset Password"
-                    onClicked: students.openReset(card.modelData.id)
+                    onClicked: {
+                        card.select()
+                        students.openReset(card.studentId)
+                    }
                 }
                 IconButton {
                     objectName: "deleteStudentButton"
                     iconName: "trash"
                     color: Theme.error
                     toolTipText: "Delete Student"
-                    onClicked: students.requestDelete(card.modelData.id)
+                    onClicked: {
+                        card.select()
+                        students.requestDelete(card.studentId)
+                    }
                 }
             }
         }
@@ -208,7 +238,10 @@ Item {
         objectName: "resetPasswordDialog"
         title: students.resetTitle
         visible: students.resetOpen
-        onClosed: students.cancelReset()
+        onClosed: {
+            students.cancelReset()
+            list.refocus()
+        }
         // Typed passwords go with the dialog.
         onAboutToShow: {
             newPassword.text = ""
@@ -264,7 +297,10 @@ Item {
         objectName: "deleteStudentDialog"
         title: "Remove Student Account?"
         visible: students.deleteOpen
-        onClosed: students.cancelDelete()
+        onClosed: {
+            students.cancelDelete()
+            list.refocus()
+        }
 
         Text {
             objectName: "deleteStudentText"

@@ -24,26 +24,29 @@ bool hasText(const std::optional<QString> &value)
 
 BanksTabController::BanksTabController(QObject *parent) : BanksTabController(AppContext::instance(), parent) {}
 
-BanksTabController::BanksTabController(AppContext *context, QObject *parent) : QObject(parent), m_context(context)
+BanksTabController::BanksTabController(AppContext *context, QObject *parent)
+    : QObject(parent), m_context(context),
+      m_banks(new LiveListModel({"bankId", "badge", "title", "subtitle", "archived"}, this))
 {
-    connect(m_context->questionBanksStreamProvider(), &db::LiveQueryBase::changed, this, &BanksTabController::changed);
+    for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
+        connect(m_banks, signal, this, &BanksTabController::changed);
+    bindLiveList(m_banks, m_context->questionBanksStreamProvider(), &BanksTabController::row);
 }
 
 bool BanksTabController::loading() const
 {
-    return m_context->questionBanksStreamProvider()->loading();
+    return m_banks->loading();
 }
 
 QString BanksTabController::errorText() const
 {
-    const QString error = m_context->questionBanksStreamProvider()->error();
+    const QString error = m_banks->error();
     return error.isEmpty() ? QString() : QStringLiteral("Error loading banks: %1").arg(error);
 }
 
 bool BanksTabController::empty() const
 {
-    const auto &value = m_context->questionBanksStreamProvider()->value();
-    return !loading() && errorText().isEmpty() && (!value || value->isEmpty());
+    return !loading() && errorText().isEmpty() && m_banks->count() == 0;
 }
 
 QString BanksTabController::yearBadge(int year)
@@ -52,27 +55,17 @@ QString BanksTabController::yearBadge(int year)
     return digits.size() < 3 ? digits : digits.mid(2);
 }
 
-QVariantList BanksTabController::banks() const
+LiveListModel::Row BanksTabController::row(const BankSummary &s)
 {
-    QVariantList rows;
-    const auto &value = m_context->questionBanksStreamProvider()->value();
-    if (!value || !errorText().isEmpty()) return rows;
-    for (const BankSummary &s : *value) {
-        const db::QuestionBank &b = s.bank;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), b.id},
-            {QStringLiteral("badge"), yearBadge(b.year)},
-            {QStringLiteral("title"), QString::fromUtf8("%1 \u2014 %2").arg(s.subjectName).arg(b.year)},
-            {QStringLiteral("subtitle"),
+    const db::QuestionBank &b = s.bank;
+    return {b.id,
+            {b.id, yearBadge(b.year), QString::fromUtf8("%1 \u2014 %2").arg(s.subjectName).arg(b.year),
              QString::fromUtf8("%1 \u2022 %2 \u2022 %3 questions \u2022 %4 min \u2022 File: %5")
                  .arg(s.examLevelShortName, b.classLevel)
                  .arg(b.questionCount)
                  .arg(b.durationMinutes)
-                 .arg(b.sourceFileName)},
-            {QStringLiteral("archived"), b.isArchived},
-        });
-    }
-    return rows;
+                 .arg(b.sourceFileName),
+             b.isArchived}};
 }
 
 std::optional<BankSummary> BanksTabController::find(const QString &bankId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/livelistmodel.h"
 #include "features/admin/data/banksummary.h"
 
 #include <QFuture>
@@ -24,8 +25,8 @@ class BanksTabController : public QObject {
     // "Error loading banks: ..." when the list could not be read, otherwise empty.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
-    // [{id, badge, title, subtitle, archived}], newest year first.
-    Q_PROPERTY(QVariantList banks READ banks NOTIFY changed)
+    // Rows {bankId, badge, title, subtitle, archived}, newest year first.
+    Q_PROPERTY(orvane::LiveListModel *banks READ banks CONSTANT)
     // The question preview: its title and [{heading, answer, explanation}].
     Q_PROPERTY(bool inspectOpen READ inspectOpen NOTIFY dialogsChanged)
     Q_PROPERTY(QString inspectTitle READ inspectTitle NOTIFY dialogsChanged)
@@ -45,7 +46,7 @@ public:
     [[nodiscard]] bool loading() const;
     [[nodiscard]] QString errorText() const;
     [[nodiscard]] bool empty() const;
-    [[nodiscard]] QVariantList banks() const;
+    [[nodiscard]] LiveListModel *banks() const { return m_banks; }
     [[nodiscard]] bool inspectOpen() const { return m_inspectOpen; }
     [[nodiscard]] QString inspectTitle() const { return m_inspectTitle; }
     [[nodiscard]] QVariantList inspectQuestions() const { return m_inspectQuestions; }
@@ -57,6 +58,8 @@ public:
 
     // The badge text: the year from its third character on (25 for 2025); shorter years whole.
     [[nodiscard]] static QString yearBadge(int year);
+    // One row of the list.
+    [[nodiscard]] static LiveListModel::Row row(const BankSummary &summary);
 
     Q_INVOKABLE void inspect(const QString &bankId);
     Q_INVOKABLE void closeInspect();
@@ -75,6 +78,7 @@ private:
     void notify(const QString &text);
 
     AppContext *m_context;
+    LiveListModel *m_banks;
     bool m_inspectOpen = false;
     QString m_inspectTitle;
     QVariantList m_inspectQuestions;

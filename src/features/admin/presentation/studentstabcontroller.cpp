@@ -17,32 +17,35 @@ StudentsTabController::StudentsTabController(QObject *parent)
 }
 
 StudentsTabController::StudentsTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context),
+      m_accounts(new LiveListModel(
+          {"studentId", "initial", "displayName", "subtitle", "classIndex", "username", "classLevel"}, this)),
+      m_students(new LiveListFilter(m_accounts, {"displayName", "username", "classLevel"}, this))
 {
-    connect(m_context->allStudentsStreamProvider(), &db::LiveQueryBase::changed, this,
-            &StudentsTabController::changed);
+    for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
+        connect(m_accounts, signal, this, &StudentsTabController::changed);
+    bindLiveList(m_accounts, m_context->allStudentsStreamProvider(), &StudentsTabController::row);
 }
 
 bool StudentsTabController::loading() const
 {
-    return m_context->allStudentsStreamProvider()->loading();
+    return m_accounts->loading();
 }
 
 bool StudentsTabController::failed() const
 {
-    return !m_context->allStudentsStreamProvider()->error().isEmpty();
+    return !m_accounts->error().isEmpty();
 }
 
 int StudentsTabController::total() const
 {
-    const auto &value = m_context->allStudentsStreamProvider()->value();
-    return value && !failed() ? int(value->size()) : 0;
+    return failed() ? 0 : m_accounts->count();
 }
 
 void StudentsTabController::setSearchText(const QString &text)
 {
-    if (text == m_search) return;
-    m_search = text;
+    if (text == m_students->search()) return;
+    m_students->setSearch(text);
     emit changed();
 }
 
@@ -51,32 +54,14 @@ QStringList StudentsTabController::classLevels() const
     return NigerianCurriculum::classLevels();
 }
 
-bool StudentsTabController::matches(const db::StudentUser &student, const QString &search)
+LiveListModel::Row StudentsTabController::row(const db::StudentUser &s)
 {
-    const QString needle = search.trimmed().toLower();
-    if (needle.isEmpty()) return true;
-    return student.displayName.toLower().contains(needle) || student.username.toLower().contains(needle)
-           || student.classLevel.toLower().contains(needle);
-}
-
-QVariantList StudentsTabController::students() const
-{
-    QVariantList rows;
-    const auto &value = m_context->allStudentsStreamProvider()->value();
-    if (!value || failed()) return rows;
-    const QStringList levels = classLevels();
-    for (const db::StudentUser &s : *value) {
-        if (!matches(s, m_search)) continue;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), s.id},
-            {QStringLiteral("initial"), s.displayName.isEmpty() ? QStringLiteral("?") : s.displayName.left(1).toUpper()},
-            {QStringLiteral("title"), s.displayName},
-            {QStringLiteral("subtitle"), QString::fromUtf8("@%1 \u2022 %2").arg(s.username, s.classLevel)},
-            // A class outside the list shows the first one until another is chosen.
-            {QStringLiteral("classIndex"), std::max<qsizetype>(0, levels.indexOf(s.classLevel))},
-        });
-    }
-    return rows;
+    // A class outside the list shows the first one until another is chosen.
+    const qsizetype classIndex = std::max<qsizetype>(0, NigerianCurriculum::classLevels().indexOf(s.classLevel));
+    return {s.id,
+            {s.id, s.displayName.isEmpty() ? QStringLiteral("?") : s.displayName.left(1).toUpper(), s.displayName,
+             QString::fromUtf8("@%1 \u2022 %2").arg(s.username, s.classLevel), int(classIndex), s.username,
+             s.classLevel}};
 }
 
 std::optional<db::StudentUser> StudentsTabController::find(const QString &studentId) const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/models/livelistfilter.h"
+#include "app/models/livelistmodel.h"
 #include "core/database/tables.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <optional>
 #include <QtQml/qqmlregistration.h>
@@ -24,8 +25,9 @@ class StudentsTabController : public QObject {
     // All accounts, whatever the search.
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
-    // [{id, initial, title, subtitle, classIndex}] of the accounts the search lets through.
-    Q_PROPERTY(QVariantList students READ students NOTIFY changed)
+    // Rows {studentId, initial, displayName, subtitle, classIndex, username, classLevel} of the
+    // accounts the search lets through, by display name.
+    Q_PROPERTY(orvane::LiveListFilter *students READ students CONSTANT)
     Q_PROPERTY(QStringList classLevels READ classLevels CONSTANT)
     Q_PROPERTY(bool resetOpen READ resetOpen NOTIFY dialogsChanged)
     Q_PROPERTY(QString resetTitle READ resetTitle NOTIFY dialogsChanged)
@@ -43,9 +45,9 @@ public:
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool failed() const;
     [[nodiscard]] int total() const;
-    [[nodiscard]] QString searchText() const { return m_search; }
+    [[nodiscard]] QString searchText() const { return m_students->search(); }
     void setSearchText(const QString &text);
-    [[nodiscard]] QVariantList students() const;
+    [[nodiscard]] LiveListFilter *students() const { return m_students; }
     [[nodiscard]] QStringList classLevels() const;
     [[nodiscard]] bool resetOpen() const { return m_resetting.has_value(); }
     [[nodiscard]] QString resetTitle() const;
@@ -55,8 +57,8 @@ public:
     [[nodiscard]] bool deleteOpen() const { return m_deleting.has_value(); }
     [[nodiscard]] QString deleteText() const;
 
-    // Whether the search (trimmed, any case) is in the name, the username or the class.
-    [[nodiscard]] static bool matches(const db::StudentUser &student, const QString &search);
+    // One row of the list.
+    [[nodiscard]] static LiveListModel::Row row(const db::StudentUser &student);
 
     // Stores the class at that index of the class list at once.
     Q_INVOKABLE void changeClass(const QString &studentId, int classIndex);
@@ -77,7 +79,9 @@ private:
     void notify(const QString &text);
 
     AppContext *m_context;
-    QString m_search;
+    LiveListModel *m_accounts;
+    // The search (trimmed, any case) is looked for in the name, the username and the class.
+    LiveListFilter *m_students;
     std::optional<db::StudentUser> m_resetting;
     QString m_passwordError;
     QString m_confirmError;
