@@ -247,19 +247,37 @@ private slots:
         tab.setSubjectName(QStringLiteral("Civic Education Extra"));
         tab.setClassLevel(QStringLiteral("JSS 1"));
         QCOMPARE(tab.classLevelIndex(), 0);
-        tab.setYear(QStringLiteral("20x9"));
+        // Keystroke by keystroke, as the field reports them: the prefix 20 is not kept.
+        for (const char *text : {"2", "20", "20x", "20x9"}) tab.setYear(QString::fromLatin1(text));
         QCOMPARE(tab.year(), 2019);
+        tab.endEdit();
         tab.setYear(QStringLiteral(" 5 "));
         QCOMPARE(tab.year(), 5);
+        tab.endEdit();
         tab.setDuration(QStringLiteral("abc"));
+        QCOMPARE(tab.durationMinutes(), 45);
+        for (const char *text : {"1", "1x"}) tab.setDuration(QString::fromLatin1(text));
         QCOMPARE(tab.durationMinutes(), 45);
         tab.setDuration(QStringLiteral("1"));
         QCOMPARE(tab.durationMinutes(), 1);
+        tab.endEdit();
 
+        // A year outside 1980-2100 stops the import before anything is written.
+        for (const int year : {5, 1979, 2101}) {
+            tab.setYear(QString::number(year));
+            tab.endEdit();
+            tab.importValid();
+            QVERIFY(!tab.busy());
+            QCOMPARE(screen.context()->notices()->text(),
+                     QStringLiteral("Year must be between 1980 and 2100 for english_2019.json."));
+            QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 0);
+            QCOMPARE(tab.staged().size(), 1);
+        }
+        tab.setYear(QStringLiteral("1980"));
         tab.importValid();
         QTRY_VERIFY(!tab.busy());
         QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks b JOIN subjects s ON s.id = b.subject_id "
-                                "WHERE s.name = 'Civic Education Extra' AND b.year = 5 AND b.duration_minutes = 5 "
+                                "WHERE s.name = 'Civic Education Extra' AND b.year = 1980 AND b.duration_minutes = 5 "
                                 "AND b.class_level = 'JSS 1'"),
                  1);
     }
@@ -362,16 +380,31 @@ private slots:
         QCOMPARE(screen.fieldText(QStringLiteral("subjectField")), QStringLiteral("English Studies"));
         QCOMPARE(screen.fieldText(QStringLiteral("yearField")), QStringLiteral("2021"));
         QCOMPARE(screen.text(QStringLiteral("previewQuestion0")), QStringLiteral("Q1. Pick two"));
+        // 20x9 typed into Year never stages its prefix 20, and leaving the field shows the
+        // year that stays staged.
+        screen.type(QStringLiteral("yearField"), QStringLiteral("20x9"));
+        QCOMPARE(tab->staged()[0].year, 2021);
+        screen.click(QStringLiteral("durationField"));
+        QTRY_COMPARE(screen.fieldText(QStringLiteral("yearField")), QStringLiteral("2021"));
+
+        // A year out of range is refused with a sentence naming the file; nothing is imported.
         screen.type(QStringLiteral("yearField"), QStringLiteral("5"));
         QCOMPARE(tab->staged()[0].year, 5);
+        screen.click(QStringLiteral("importButton"));
+        QTRY_COMPARE(screen.context()->notices()->text(),
+                     QStringLiteral("Year must be between 1980 and 2100 for a.json."));
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 0);
+        QVERIFY(screen.item(QStringLiteral("stagedChip1")));
 
+        screen.type(QStringLiteral("yearField"), QStringLiteral("2005"));
+        QCOMPARE(tab->staged()[0].year, 2005);
         screen.click(QStringLiteral("importButton"));
         QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Successfully imported 1 question bank(s)!"));
         QTRY_VERIFY(!screen.item(QStringLiteral("stagedChip1")));
         QCOMPARE(screen.child(QStringLiteral("stagedChip0"), QStringLiteral("chipLabel"))->property("text").toString(),
                  QStringLiteral("broken.json (0)"));
         QVERIFY(!screen.enabled(QStringLiteral("importButton")));
-        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks WHERE year = 5"), 1);
+        QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks WHERE year = 2005"), 1);
 
         screen.click(QStringLiteral("pasteButton"));
         QTRY_VERIFY(screen.shown(QStringLiteral("pasteField")));
@@ -380,6 +413,56 @@ private slots:
         QTRY_VERIFY(screen.item(QStringLiteral("stagedChip1")));
         QCOMPARE(screen.child(QStringLiteral("stagedChip1"), QStringLiteral("chipLabel"))->property("text").toString(),
                  QStringLiteral("pasted_bank.json (2)"));
+    }
+
+    // In the console as it opens: the subject field has room for its hint and for long names
+    // at every width, and the subject menu shows names as stored ("&" is not a mnemonic).
+    void inspectorFieldsFitAtEveryWidth()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem")));
+        Screen screen;
+        screen.context()->adminUnlocked()->unlock();
+        QVERIFY(screen.open(QStringLiteral("/admin")));
+        auto *tab = screen.view()->rootObject()->findChild<ImportTabController *>();
+        QVERIFY(tab);
+        drop(*tab, {write(QStringLiteral("yoruba.json"), bank(question(1, "Pick two"), "Yor\u00f9b\u00e1 Language")),
+                    write(QStringLiteral("blank.json"), bank(question(1, "Pick two"), ""))},
+             2);
+        QTRY_VERIFY(screen.shown(QStringLiteral("subjectMenuButton")));
+
+        // Whether a text item inside the field is cut.
+        const auto cut = [](QQuickItem *field, const QString &text) {
+            for (QQuickItem *part : field->findChildren<QQuickItem *>())
+                if (part->property("text").toString() == text && part->property("truncated").toBool()) return true;
+            const qreal room = field->width() - field->property("leftPadding").toReal() -
+                               field->property("rightPadding").toReal();
+            return field->property("text").toString() == text && field->property("contentWidth").toReal() > room;
+        };
+        for (const int width : {1280, 900, 760, 600}) {
+            screen.view()->resize(width, 800);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            for (const int file : {0, 1}) {
+                tab->select(file);
+                QTRY_COMPARE(tab->selectedIndex(), file);
+                QQuickItem *field = screen.input(QStringLiteral("subjectField"));
+                const QString shown = file == 0 ? QString::fromUtf8("Yor\u00f9b\u00e1 Language")
+                                                : QStringLiteral("e.g. English Studies");
+                QTRY_VERIFY2(!cut(field, file == 0 ? tab->subjectName() : shown),
+                             qPrintable(QStringLiteral("%1 cut at %2").arg(shown).arg(width)));
+            }
+            screen.grab(QStringLiteral("import_fields_%1").arg(width));
+        }
+
+        screen.click(QStringLiteral("subjectMenuButton"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("subjectChoiceLabel")));
+        QStringList labels;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("subjectChoiceLabel")) labels << item->property("text").toString();
+            for (QQuickItem *child : item->childItems()) collect(child);
+        };
+        collect(screen.view()->contentItem());
+        QVERIFY2(labels.contains(QStringLiteral("Cultural & Creative Arts")), qPrintable(labels.join(", ")));
+        screen.grab(QStringLiteral("import_subject_menu"));
     }
 };
 

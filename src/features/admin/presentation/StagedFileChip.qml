@@ -38,7 +38,10 @@ AbstractButton {
         }
         Text {
             objectName: "chipLabel"
+            // A long file name is shortened in the middle, keeping its question count.
+            Layout.maximumWidth: 320
             text: chip.text
+            elide: Text.ElideMiddle
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLabel

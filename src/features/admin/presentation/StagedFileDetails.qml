@@ -70,11 +70,16 @@ AppCard {
             font.weight: Font.Bold
         }
 
+        // One row on wide cards, the subject taking two shares so its hint and long names fit;
+        // on narrow cards two fields a row and the subject a row of its own.
         Flow {
             id: fields
             Layout.fillWidth: true
             spacing: Theme.spaceM
-            readonly property real fieldWidth: Math.max(150, (width - 4 * spacing) / 5)
+            readonly property real share: (width - 4 * spacing) / 6
+            readonly property bool oneRow: share >= 130
+            readonly property real fieldWidth: oneRow ? share : (width - spacing) / 2
+            readonly property real subjectWidth: oneRow ? 2 * share : width
 
             AuthClassLevelBox {
                 objectName: "examLevelBox"
@@ -95,7 +100,7 @@ AppCard {
                 onActivated: index => workspace.setClassLevel(workspace.classLevels[index])
             }
             Item {
-                width: fields.fieldWidth
+                width: fields.subjectWidth
                 implicitHeight: subjectField.implicitHeight
                 AppTextField {
                     id: subjectField
@@ -107,9 +112,9 @@ AppCard {
                     // Shows the selected file's value; typing writes through.
                     Binding on text { value: workspace.subjectName; when: !subjectField.field.activeFocus }
                     Connections {
-                    target: subjectField.field
-                    function onTextEdited() { workspace.setSubjectName(subjectField.text) }
-                }
+                        target: subjectField.field
+                        function onTextEdited() { workspace.setSubjectName(subjectField.text) }
+                    }
                 }
                 IconButton {
                     id: subjectMenuButton
@@ -119,15 +124,50 @@ AppCard {
                     visible: workspace.subjectChoices.length > 0
                     iconName: "chevron-down"
                     toolTipText: "Pick existing subject"
-                    onClicked: subjectMenu.popup()
+                    onClicked: subjectMenu.popup(subjectField, 0, subjectField.height)
                     Menu {
                         id: subjectMenu
                         objectName: "subjectMenu"
+                        width: Math.max(subjectField.width, 240)
+                        // A level has many subjects: the menu stays inside the window and scrolls.
+                        height: Math.min(implicitHeight, 360)
+                        margins: Theme.spaceS
+                        contentItem: ListView {
+                            implicitHeight: contentHeight
+                            model: subjectMenu.contentModel
+                            currentIndex: subjectMenu.currentIndex
+                            interactive: contentHeight > height
+                            clip: true
+                            ScrollBar.vertical: ScrollBar {}
+                        }
+                        background: Rectangle {
+                            radius: Theme.buttonRadius
+                            color: Theme.surface
+                            border.width: 1
+                            border.color: Theme.fieldBorder
+                        }
                         Repeater {
                             model: workspace.subjectChoices
+                            // The name as stored: "&" is part of names such as "Cultural & Creative
+                            // Arts", not a keyboard mnemonic, so the label is plain text.
                             delegate: MenuItem {
+                                id: subjectItem
+                                required property int index
                                 required property string modelData
-                                text: modelData
+                                objectName: "subjectChoice" + index
+                                text: modelData.replace(/&/g, "&&")
+                                Accessible.name: modelData
+                                contentItem: Text {
+                                    objectName: "subjectChoiceLabel"
+                                    leftPadding: Theme.spaceS
+                                    text: subjectItem.modelData
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: Theme.text
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.fontBody
+                                }
                                 onTriggered: workspace.setSubjectName(modelData)
                             }
                         }
@@ -144,6 +184,7 @@ AppCard {
                 Connections {
                     target: yearField.field
                     function onTextEdited() { workspace.setYear(yearField.text) }
+                    function onEditingFinished() { workspace.endEdit() }
                 }
             }
             AppTextField {
@@ -156,6 +197,7 @@ AppCard {
                 Connections {
                     target: durationField.field
                     function onTextEdited() { workspace.setDuration(durationField.text) }
+                    function onEditingFinished() { workspace.endEdit() }
                 }
             }
         }

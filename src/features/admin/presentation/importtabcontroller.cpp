@@ -269,6 +269,7 @@ void ImportTabController::stagePastedText(const QString &text)
 void ImportTabController::select(int index)
 {
     if (index < 0 || index >= m_staged.size() || index == m_selectedIndex) return;
+    endEdit();
     m_selectedIndex = index;
     emit changed();
 }
@@ -313,21 +314,37 @@ void ImportTabController::setSubjectName(const QString &name)
     }
 }
 
+namespace {
+
+// One keystroke into a whole-number field: the number when the text is one, otherwise the
+// value from before the edit began, so the prefixes of a mistyped text are never kept.
+bool editWholeNumber(int &value, std::optional<int> &beforeEdit, const QString &text)
+{
+    if (!beforeEdit) beforeEdit = value;
+    const int next = wholeNumber(text).value_or(*beforeEdit);
+    if (next == value) return false;
+    value = next;
+    return true;
+}
+
+} // namespace
+
 void ImportTabController::setYear(const QString &text)
 {
-    const std::optional<int> value = wholeNumber(text);
-    if (StagedJsonFile *f = selected(); f && value && f->year != *value) {
-        f->year = *value;
-        emit changed();
-    }
+    if (StagedJsonFile *f = selected(); f && editWholeNumber(f->year, f->yearBeforeEdit, text)) emit changed();
 }
 
 void ImportTabController::setDuration(const QString &text)
 {
-    const std::optional<int> value = wholeNumber(text);
-    if (StagedJsonFile *f = selected(); f && value && f->durationMinutes != *value) {
-        f->durationMinutes = *value;
+    if (StagedJsonFile *f = selected(); f && editWholeNumber(f->durationMinutes, f->durationBeforeEdit, text))
         emit changed();
+}
+
+void ImportTabController::endEdit()
+{
+    for (StagedJsonFile &f : m_staged) {
+        f.yearBeforeEdit.reset();
+        f.durationBeforeEdit.reset();
     }
 }
 
@@ -341,6 +358,14 @@ void ImportTabController::importValid()
     for (const StagedJsonFile &f : valid) {
         if (f.subjectName.trimmed().isEmpty()) {
             notice(QStringLiteral("Please enter or pick a Subject for %1.").arg(f.fileName));
+            return;
+        }
+        // A year typed wrong (5, 20, 20199) would file the bank where no practice setup finds it.
+        if (f.year < earliestYear || f.year > latestYear) {
+            notice(QStringLiteral("Year must be between %1 and %2 for %3.")
+                       .arg(earliestYear)
+                       .arg(latestYear)
+                       .arg(f.fileName));
             return;
         }
     }

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -28,6 +29,10 @@ struct StagedJsonFile {
     QString subjectName;
     int year = 0;
     int durationMinutes = 0;
+    // The values held when the administrator started typing into the Year or Duration field:
+    // a text that stops being a whole number (20x9) goes back to them, not to a prefix (20).
+    std::optional<int> yearBeforeEdit;
+    std::optional<int> durationBeforeEdit;
 
     [[nodiscard]] bool isValid() const { return result.isValid(); }
 };
@@ -69,6 +74,8 @@ public:
     static inline const QString templateFileName = QStringLiteral("orvane_sample_template.json");
     static constexpr int shownErrorCount = 5;
     static constexpr int previewCount = 3;
+    static constexpr int earliestYear = 1980;
+    static constexpr int latestYear = 2100;
 
     explicit ImportTabController(QObject *parent = nullptr);
     // For tests: a controller on a given context instead of the app-wide one.
@@ -113,9 +120,11 @@ public:
     Q_INVOKABLE void setExamLevel(const QString &examLevelId);
     Q_INVOKABLE void setClassLevel(const QString &classLevel);
     Q_INVOKABLE void setSubjectName(const QString &name);
-    // Whole numbers only; anything else leaves the staged value as it is.
+    // Called on every keystroke: a whole number is staged; any other text stages the value
+    // held before this edit began. endEdit() ends the edit (the field lost focus or was confirmed).
     Q_INVOKABLE void setYear(const QString &text);
     Q_INVOKABLE void setDuration(const QString &text);
+    Q_INVOKABLE void endEdit();
 
     Q_INVOKABLE void importValid();
     Q_INVOKABLE void loadSamples();
