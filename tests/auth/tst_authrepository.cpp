@@ -9,6 +9,8 @@
 #include "support/fakeclock.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 using namespace orvane;
 using orvane::test::await;
@@ -49,6 +51,11 @@ TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
         const char *password;
         QString message; // "" = accepted
     };
+    // Caps count after trimming (the name's spaces do not count) and the password as typed.
+    const char *long33 = "  abcdefghijklmnopqrstuvwxyz0123456  ";
+    const char *long32 = "abcdefghijklmnopqrstuvwxyz012345";
+    const QByteArray name81 = QByteArray(81, 'n'), name80 = " " + QByteArray(80, 'n') + " ";
+    const QByteArray password129(129, 'p'), password128(128, 'p');
     const Case cases[] = {
         {"ab", "", "", "Username must be at least 3 characters."}, // the first failing check wins
         {"  ab  ", "Ada Obi", "secret", "Username must be at least 3 characters."},
@@ -60,6 +67,10 @@ TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
         {"  Ada.Obi  ", "  Ada Obi  ", "pass word ", ""},
         {"ADA.OBI", "Another Ada", "secret", "That username is already taken on this computer."},
         {"b_o-b.9", "Bo", "    ", ""}, // four spaces are a password too
+        {long33, "Ada Obi", "secret", "Username must be 32 characters or fewer."},
+        {"cap", name81.constData(), "secret", "Full name must be 80 characters or fewer."},
+        {"cap", "Ada Obi", password129.constData(), "Password must be 128 characters or fewer."},
+        {long32, name80.constData(), password128.constData(), ""}, // the longest accepted
     };
     for (const Case &c : cases)
         EXPECT_EQ(failureOf(m_repository.signUp(QString::fromUtf8(c.username), QString::fromUtf8(c.displayName),
@@ -68,8 +79,13 @@ TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
             << c.username;
 
     const QList<db::StudentUser> stored = rows();
-    ASSERT_EQ(stored.size(), 2); // failures wrote nothing
-    const db::StudentUser &ada = stored[0].username == QLatin1String("ada.obi") ? stored[0] : stored[1];
+    ASSERT_EQ(stored.size(), 3); // failures wrote nothing
+    const auto ada = *std::find_if(stored.begin(), stored.end(),
+                                   [](const db::StudentUser &u) { return u.username == QLatin1String("ada.obi"); });
+    const auto longest = *std::find_if(stored.begin(), stored.end(),
+                                       [](const db::StudentUser &u) { return u.username.size() == 32; });
+    EXPECT_EQ(longest.displayName, QString(80, QLatin1Char('n')));
+    EXPECT_TRUE(PasswordHasher::verify(QString(128, QLatin1Char('p')), longest.passwordHash));
     EXPECT_EQ(ada.username, QStringLiteral("ada.obi"));
     EXPECT_EQ(ada.displayName, QStringLiteral("Ada Obi"));
     EXPECT_EQ(ada.classLevel, QStringLiteral("JSS 2"));

@@ -116,6 +116,76 @@ private slots:
         QVERIFY(!screen.shown("confirmPasswordField"));
     }
 
+    // At 1280 x 720 the error box of a sign-up sits below the fold: it is scrolled into
+    // sight, and so is a field whose check fails further up.
+    void errorsAreScrolledIntoView()
+    {
+        Screen screen;
+        auto account = screen.context()->authRepository().signUp(QStringLiteral("ada"), QStringLiteral("Ada Obi"),
+                                                                 QStringLiteral("right"), QStringLiteral("JSS 1"));
+        QTRY_VERIFY(account.isFinished());
+        account.result();
+        QVERIFY(screen.open(QStringLiteral("/auth")));
+        screen.view()->resize(1280, 720);
+        QTRY_COMPARE(screen.item("authScreen")->height(), 720.0);
+        QQuickItem *scroll = screen.item("authScroll");
+        const auto inSight = [&](const QString &name) {
+            QQuickItem *target = screen.item(name);
+            if (!target || !target->isVisible()) return false;
+            const QRectF view = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+            const QRectF at = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            return view.contains(at);
+        };
+
+        screen.click(QStringLiteral("segment_1"));
+        screen.type(QStringLiteral("usernameField"), QStringLiteral("ada"));
+        screen.type(QStringLiteral("fullNameField"), QStringLiteral("Another Ada"));
+        screen.type(QStringLiteral("passwordField"), QStringLiteral("pass1"));
+        screen.type(QStringLiteral("confirmPasswordField"), QStringLiteral("pass1"));
+        screen.pressEnter();
+        QTRY_COMPARE(screen.text("errorBoxText"), QStringLiteral("That username is already taken on this computer."));
+        QTRY_VERIFY(inSight(QStringLiteral("authErrorBox")));
+        QVERIFY(inSight(QStringLiteral("submitButton")));
+        QVERIFY(scroll->property("contentY").toReal() > 0);
+        screen.grab(QStringLiteral("auth_taken_1280x720"));
+
+        // A field check that fails above the view brings its field back.
+        screen.type(QStringLiteral("usernameField"), QString(33, QLatin1Char('a')));
+        screen.view()->resize(1280, 420);
+        QTRY_COMPARE(screen.item("authScreen")->height(), 420.0);
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        QTRY_VERIFY(!inSight(QStringLiteral("usernameField")));
+        screen.click(QStringLiteral("submitButton"));
+        QCOMPARE(screen.fieldError("usernameField"), QStringLiteral("Username must be 32 characters or fewer."));
+        QTRY_VERIFY(inSight(QStringLiteral("usernameField")));
+    }
+
+    // Sign-up caps the name, full name and password, each with its sentence; sign-in
+    // leaves the password uncapped for accounts made before the cap.
+    void signUpCapsTheFields()
+    {
+        Screen screen;
+        QVERIFY(screen.open(QStringLiteral("/auth")));
+        screen.click(QStringLiteral("segment_1"));
+        const QString password(129, QLatin1Char('p'));
+        screen.type(QStringLiteral("usernameField"), QString(32, QLatin1Char('a')));
+        screen.type(QStringLiteral("fullNameField"), QString(81, QLatin1Char('n')));
+        screen.type(QStringLiteral("passwordField"), password);
+        screen.type(QStringLiteral("confirmPasswordField"), password);
+        screen.click(QStringLiteral("submitButton"));
+        QCOMPARE(screen.fieldError("usernameField"), QString());
+        QCOMPARE(screen.fieldError("fullNameField"), QStringLiteral("Full name must be 80 characters or fewer."));
+        QCOMPARE(screen.fieldError("passwordField"), QStringLiteral("Password must be 128 characters or fewer."));
+        QCOMPARE(screen.fieldError("confirmPasswordField"), QString());
+        QCOMPARE(screen.fieldText("fullNameField").size(), 81); // nothing typed is lost
+        screen.grab(QStringLiteral("auth_caps"));
+
+        screen.click(QStringLiteral("segment_0"));
+        screen.click(QStringLiteral("submitButton"));
+        QCOMPARE(screen.fieldError("passwordField"), QString());
+        QTRY_COMPARE(screen.text("errorBoxText"), QStringLiteral("Invalid username or password."));
+    }
+
     void showHideControlsBothPasswordFields()
     {
         Screen screen;

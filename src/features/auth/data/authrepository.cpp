@@ -43,13 +43,19 @@ QFuture<AuthUser> AuthRepository::signUp(const QString &username, const QString 
 {
     const QString name = username.trimmed().toLower();
     if (name.size() < 3) return refuse<AuthUser>(QStringLiteral("Username must be at least 3 characters."));
+    if (name.size() > maxUsernameLength)
+        return refuse<AuthUser>(QStringLiteral("Username must be %1 characters or fewer.").arg(maxUsernameLength));
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_.-]+")));
     if (!pattern.match(name).hasMatch())
         return refuse<AuthUser>(
             QStringLiteral("Username may only contain letters, numbers, dots, hyphens, or underscores."));
     const QString shownName = displayName.trimmed();
     if (shownName.size() < 2) return refuse<AuthUser>(QStringLiteral("Please enter your full name or display name."));
+    if (shownName.size() > maxDisplayNameLength)
+        return refuse<AuthUser>(QStringLiteral("Full name must be %1 characters or fewer.").arg(maxDisplayNameLength));
     if (password.size() < 4) return refuse<AuthUser>(QStringLiteral("Password must be at least 4 characters."));
+    if (password.size() > maxPasswordLength)
+        return refuse<AuthUser>(QStringLiteral("Password must be %1 characters or fewer.").arg(maxPasswordLength));
 
     const QDateTime now = m_clock.now();
     const AuthUser user{QUuid::createUuid().toString(QUuid::WithoutBraces), name, shownName, classLevel};

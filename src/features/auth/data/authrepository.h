@@ -13,6 +13,12 @@ namespace orvane {
 // the future as AuthException; the password hashing runs on a background worker.
 class AuthRepository {
 public:
+    // Longest accepted sign-up values, in characters (UTF-16 code units) after trimming; a
+    // longer name fills every screen that shows it, a longer password only slows hashing.
+    static constexpr int maxUsernameLength = 32;
+    static constexpr int maxDisplayNameLength = 80;
+    static constexpr int maxPasswordLength = 128;
+
     explicit AuthRepository(db::Database &database, const Clock &clock = systemClock())
         : m_database(database), m_clock(clock) {}
 

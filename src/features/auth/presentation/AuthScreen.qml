@@ -11,6 +11,29 @@ Item {
     AuthScreenController {
         id: controller
         onFocusRequested: field => screen.focusField(field)
+        onErrorShown: where => Qt.callLater(screen.reveal, where)
+    }
+
+    // Scrolls a message that was just shown into sight, with the field or box it belongs to.
+    function reveal(where) {
+        const targets = { "username": usernameField, "fullName": fullNameField, "password": passwordField,
+                          "confirmPassword": confirmField, "errorBox": errorBox }
+        const target = targets[where]
+        if (!target || !target.visible) return
+        // The layouts place the newly shown message only when polished; do it now.
+        cardLayout.ensurePolished()
+        column.ensurePolished()
+        cardLayout.ensurePolished()
+        const margin = Theme.spaceL
+        const top = target.mapToItem(flick.contentItem, 0, 0).y
+        // The error box comes with the button under it when both fit.
+        const below = where === "errorBox" ? submitButton : target
+        const bottom = Math.min(below.mapToItem(flick.contentItem, 0, below.height).y, top + flick.height - 2 * margin)
+        const most = Math.max(0, flick.contentHeight - flick.height)
+        if (bottom + margin > flick.contentY + flick.height)
+            flick.contentY = Math.min(most, bottom + margin - flick.height)
+        if (top - margin < flick.contentY)
+            flick.contentY = Math.max(0, top - margin)
     }
 
     function focusField(name) {
@@ -29,6 +52,7 @@ Item {
 
     Flickable {
         id: flick
+        objectName: "authScroll"
         anchors.top: appBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -86,6 +110,7 @@ Item {
                 Layout.fillWidth: true
 
                 ColumnLayout {
+                    id: cardLayout
                     anchors.fill: parent
                     spacing: Theme.spaceL
 
@@ -181,12 +206,14 @@ Item {
                     }
 
                     AuthErrorBox {
+                        id: errorBox
                         objectName: "authErrorBox"
                         Layout.fillWidth: true
                         text: controller.errorMessage
                     }
 
                     AppButton {
+                        id: submitButton
                         objectName: "submitButton"
                         Layout.fillWidth: true
                         text: controller.submitText

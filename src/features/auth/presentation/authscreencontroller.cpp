@@ -4,6 +4,7 @@
 #include "core/constants/nigeriancurriculum.h"
 #include "core/security/secretwipe.h"
 #include "features/auth/data/authexception.h"
+#include "features/auth/data/authrepository.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -118,17 +119,42 @@ QByteArray AuthScreenController::logoBytes() const
 
 bool AuthScreenController::checkFields()
 {
-    m_usernameError = m_username.trimmed().size() < 3 ? QStringLiteral("Enter at least 3 characters.") : QString();
-    m_fullNameError = m_createAccount && m_fullName.trimmed().size() < 2 ? QStringLiteral("Enter your full name.")
-                                                                         : QString();
-    m_passwordError =
-        m_password.size() < 4 ? QStringLiteral("Password must be at least 4 characters.") : QString();
+    const auto tooLong = [](const char *what, int most) {
+        return QStringLiteral("%1 must be %2 characters or fewer.").arg(QLatin1String(what)).arg(most);
+    };
+    // The caps guard new accounts only; an older, longer password still signs in.
+    const QString username = m_username.trimmed();
+    if (username.size() < 3)
+        m_usernameError = QStringLiteral("Enter at least 3 characters.");
+    else if (m_createAccount && username.size() > AuthRepository::maxUsernameLength)
+        m_usernameError = tooLong("Username", AuthRepository::maxUsernameLength);
+    else
+        m_usernameError.clear();
+    const QString fullName = m_fullName.trimmed();
+    if (m_createAccount && fullName.size() < 2)
+        m_fullNameError = QStringLiteral("Enter your full name.");
+    else if (m_createAccount && fullName.size() > AuthRepository::maxDisplayNameLength)
+        m_fullNameError = tooLong("Full name", AuthRepository::maxDisplayNameLength);
+    else
+        m_fullNameError.clear();
+    if (m_password.size() < 4)
+        m_passwordError = QStringLiteral("Password must be at least 4 characters.");
+    else if (m_createAccount && m_password.size() > AuthRepository::maxPasswordLength)
+        m_passwordError = tooLong("Password", AuthRepository::maxPasswordLength);
+    else
+        m_passwordError.clear();
     m_confirmPasswordError = m_createAccount && m_confirmPassword != m_password
                                  ? QStringLiteral("Passwords do not match.")
                                  : QString();
     emit changed();
-    return m_usernameError.isEmpty() && m_fullNameError.isEmpty() && m_passwordError.isEmpty() &&
-           m_confirmPasswordError.isEmpty();
+    const QString firstFailing = !m_usernameError.isEmpty()          ? QStringLiteral("username")
+                                 : !m_fullNameError.isEmpty()        ? QStringLiteral("fullName")
+                                 : !m_passwordError.isEmpty()        ? QStringLiteral("password")
+                                 : !m_confirmPasswordError.isEmpty() ? QStringLiteral("confirmPassword")
+                                                                     : QString();
+    if (firstFailing.isEmpty()) return true;
+    emit errorShown(firstFailing);
+    return false;
 }
 
 void AuthScreenController::submit()
@@ -228,6 +254,7 @@ void AuthScreenController::setError(const QString &message)
     if (m_error == message) return;
     m_error = message;
     emit changed();
+    if (!m_error.isEmpty()) emit errorShown(QStringLiteral("errorBox"));
 }
 
 } // namespace orvane

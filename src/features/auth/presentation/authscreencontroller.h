@@ -88,6 +88,9 @@ signals:
     void brandingChanged();
     // The view moves the keyboard focus to this field.
     void focusRequested(const QString &field);
+    // A message has just been shown: in the error box ("errorBox") or under a field (its
+    // name as for enterPressed). The view scrolls it into sight.
+    void errorShown(const QString &where);
 
 private:
     bool checkFields();
