@@ -7,7 +7,9 @@
 #include "features/admin/presentation/admindashboardcontroller.h"
 #include "features/admin/presentation/bankstabcontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace orvane;
 using orvane::test::Screen;
@@ -259,6 +261,10 @@ private slots:
         Screen screen;
         QVERIFY(openConsole(screen, 1));
         screen.view()->resize(1280, 720);
+        auto *tab = screen.view()->rootObject()->findChild<BanksTabController *>();
+        QVERIFY(tab);
+        QAbstractItemModelTester tester(tab->banks(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(tab->banks(), &QAbstractItemModel::modelReset);
         const char *const subjects[] = {"English Studies", "Cultural and Creative Arts", "Christian Religious Studies",
                                         "Mathematics", "Basic Science", "Business Studies"};
         for (int i = 0; i < 12; ++i)
@@ -308,6 +314,7 @@ private slots:
             QCOMPARE(list->property("contentY").toReal(), scrolled);
             QCOMPARE(list->property("currentIndex").toInt(), 9);
             QTRY_VERIFY(screen.item("bankCard9")->hasActiveFocus());
+            QCOMPARE(reset.count(), 0);
             screen.grab(QStringLiteral("banks-1280-after-%1").arg(QString::fromLatin1(action.button)));
         }
         for (int width : {900, 700, 560}) {

@@ -7,6 +7,7 @@
 #include "core/security/passwordhasher.h"
 #include "features/admin/presentation/studentstabcontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
 
 using namespace orvane;
@@ -145,6 +146,7 @@ private slots:
         QVERIFY(screen.show(tabQml));
         auto *tab = screen.view()->rootObject()->findChild<StudentsTabController *>();
         QVERIFY(tab);
+        QAbstractItemModelTester tester(tab->students(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_COMPARE(screen.text("studentsHeading"), QStringLiteral("Local Student Accounts (4)"));
         QCOMPARE(shownIds(*tab), QStringList({"u4", "u1", "u2", "u3"}));
         QTRY_VERIFY(screen.shown("studentCard3"));
@@ -198,6 +200,9 @@ private slots:
                    "VALUES " + rows + ";");
         QVERIFY(screen.show(tabQml));
         screen.view()->resize(1280, 720);
+        auto *tab = screen.view()->rootObject()->findChild<StudentsTabController *>();
+        QVERIFY(tab);
+        QAbstractItemModelTester tester(tab->students(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QQuickItem *list = screen.item("studentList");
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 20);
