@@ -159,6 +159,7 @@ private slots:
         model.setRows({{"u1", {"u1", "Ada Obi", "SSS 2"}},
                        {"u2", {"u2", "Bola Ade", "JSS 2"}},
                        {"u3", {"u3", "Chidi", "SSS 1"}}});
+        QVERIFY(!model.loading());
         LiveListFilter filter(&model, {"name", "level"});
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy sourceInserted(&model, &QAbstractItemModel::rowsInserted);

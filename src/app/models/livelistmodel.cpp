@@ -39,6 +39,7 @@ void LiveListModel::setRows(QList<Row> rows)
             return roles;
         });
     if (count() != before) emit countChanged();
+    setLoading(false);
 }
 
 int LiveListModel::indexOf(const QString &key) const

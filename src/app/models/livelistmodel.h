@@ -40,7 +40,7 @@ public:
     void setLoading(bool loading);
     void setError(const QString &error);
 
-    // Brings the rows to these; a repeated key keeps its first row only.
+    // Brings the rows to these and ends loading; a repeated key keeps its first row only.
     void setRows(QList<Row> rows);
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
     [[nodiscard]] QString key(int row) const { return m_rows.at(row).key; }
