@@ -271,6 +271,57 @@ TEST_F(PracticeRepositoryTest, StudentSessionsNewestFirstAndDeleteTakesTheAnswer
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_answers"), 4);
 }
 
+// Discarding keeps what it deleted; restoring writes back the very same rows.
+TEST_F(PracticeRepositoryTest, DiscardedSessionRestoresExactly)
+{
+    ExamSessionRequest request = paperRequest();
+    request.studentId = "s1";
+    const QString kept = await(m_repository->createExamSession(request));
+    const QString id = await(m_repository->createExamSession(request));
+    sql("UPDATE session_answers SET selected_option = 'B', is_flagged = 1, is_checked = 1, is_correct = 0, "
+        "answered_at = 1234 WHERE session_id = ? AND order_index = 1",
+        id);
+    sql("UPDATE exam_sessions SET answered_count = 1, elapsed_seconds = 75, current_index = 1, remaining_seconds = 99 "
+        "WHERE id = ?",
+        id);
+    const auto rowsOf = [&](const QString &sessionId) {
+        return await(database().run([sessionId](db::Connection &c) {
+            return std::pair(db::tables::examSessions.select(c, "WHERE id = ?", sessionId),
+                             db::tables::sessionAnswers.select(c, "WHERE session_id = ? ORDER BY id", sessionId));
+        }));
+    };
+    const auto before = rowsOf(id);
+    ASSERT_EQ(before.first.size(), 1);
+    ASSERT_EQ(before.second.size(), 2);
+    const qint64 answersBefore = count("SELECT COUNT(*) FROM session_answers");
+
+    std::unique_ptr<db::LiveQuery<QList<db::ExamSession>>> sessions(m_repository->watchSessionsForStudent("s1"));
+    settle(database(), sessions.get());
+    ASSERT_EQ(sessions->value()->size(), 2);
+
+    const auto discarded = await(m_repository->discardSession(id));
+    ASSERT_TRUE(discarded.has_value());
+    EXPECT_EQ(discarded->session, before.first.first());
+    EXPECT_EQ(discarded->answers, before.second);
+    EXPECT_TRUE(rowsOf(id).first.isEmpty());
+    EXPECT_TRUE(rowsOf(id).second.isEmpty());
+    settle(database(), sessions.get());
+    EXPECT_EQ(sessions->value()->size(), 1);
+    EXPECT_FALSE(await(m_repository->discardSession(id)).has_value()); // gone: nothing to keep
+
+    await(m_repository->restoreSession(*discarded));
+    EXPECT_EQ(rowsOf(id), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_answers"), answersBefore);
+    settle(database(), sessions.get());
+    EXPECT_EQ(sessions->value()->size(), 2);
+    EXPECT_EQ(rowsOf(kept).second.size(), 2);
+
+    // Restoring over a session that exists again writes nothing, not even the answers.
+    sql("DELETE FROM session_answers WHERE session_id = ?", id);
+    EXPECT_THROW(await(m_repository->restoreSession(*discarded)), std::exception);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_answers"), answersBefore - 2);
+}
+
 TEST(CombineSubjectsAndBanks, GroupsBanksAndSortsByQuestionsCoreThenName)
 {
     const auto subject = [](const char *id, const char *name, bool core) {

@@ -177,32 +177,54 @@ private slots:
         QCOMPARE(screen.child("completed_t1", "gradeCode")->property("text").toString(), QStringLiteral("F9"));
     }
 
-    void discardAsksFirst()
+    // The delete button discards at once; the notice's Undo brings back the very same rows;
+    // without Undo the session stays gone.
+    void discardAtOnceWithUndo()
     {
         Screen screen;
         m_studentId = signIn(screen, QStringLiteral("ada"), QStringLiteral("Ada Obi")).id;
         storePapers(screen);
+        screen.sql("UPDATE session_answers SET selected_option = 'C', is_flagged = 1, answered_at = 77 "
+                   "WHERE session_id = 't2' AND order_index = 1");
+        const auto rows = [&] {
+            return await(screen.context()->database().run([](db::Connection &c) {
+                return std::pair(db::tables::examSessions.select(c, "WHERE id = 't2'"),
+                                 db::tables::sessionAnswers.select(c, "WHERE session_id = 't2' ORDER BY id"));
+            }));
+        };
+        const auto before = rows();
+        QCOMPARE(before.first.size(), 1);
+        QCOMPARE(before.second.size(), 2);
         QVERIFY(screen.open(QStringLiteral("/student")));
         QTRY_VERIFY(screen.shown("unfinished_t2"));
+        Notices *notices = screen.context()->notices();
 
         screen.click(screen.child("unfinished_t2", "discardButton"));
-        QTRY_VERIFY(screen.shown("discardDialog"));
-        QCOMPARE(screen.text("discardText"),
-                 QStringLiteral("Your answers to English Studies (2025, 2024) will be deleted. This cannot be undone."));
-        screen.grab(QStringLiteral("student_dashboard_discard"));
-        screen.click(QStringLiteral("discardCancelButton"));
-        QTRY_VERIFY(!screen.shown("discardDialog"));
-        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 1);
-        QVERIFY(screen.shown("unfinished_t2"));
-
-        screen.click(screen.child("unfinished_t2", "discardButton"));
-        QTRY_VERIFY(screen.shown("discardDialog"));
-        screen.click(QStringLiteral("discardConfirmButton"));
         QTRY_VERIFY(!screen.item("unfinished_t2"));
-        QVERIFY(!screen.shown("discardDialog"));
+        QVERIFY(!screen.item("discardDialog"));
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 0);
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM session_answers WHERE session_id = 't2'"), 0);
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions"), 6); // nothing else went
+        QTRY_VERIFY(screen.shown("noticeBar"));
+        QCOMPARE(screen.text("noticeText"), StudentDashboardController::discardedNotice);
+        QCOMPARE(screen.text("noticeAction"), QStringLiteral("Undo"));
+        screen.grab(QStringLiteral("student_dashboard_discarded"));
+
+        screen.click(QStringLiteral("noticeAction"));
+        QTRY_VERIFY(screen.shown("unfinished_t2"));
+        QVERIFY(rows() == before);
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions"), 7);
+
+        // Without Undo (the notice timed out or was replaced) the session stays gone.
+        screen.click(screen.child("unfinished_t2", "discardButton"));
+        QTRY_VERIFY(!screen.item("unfinished_t2"));
+        QTRY_VERIFY(notices->visible());
+        notices->dismiss();
+        notices->triggerAction();
+        QCoreApplication::processEvents();
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 0);
+        QCOMPARE(count(screen, "SELECT COUNT(*) FROM session_answers WHERE session_id = 't2'"), 0);
+        QVERIFY(!screen.item("unfinished_t2"));
     }
 
     // Each button and where it leads: go replaces the history, push stacks on the dashboard.

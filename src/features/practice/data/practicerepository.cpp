@@ -307,4 +307,45 @@ QFuture<void> PracticeRepository::deleteSession(const QString &sessionId)
         [sessionId](db::Connection &c) { c.execute("DELETE FROM exam_sessions WHERE id = ?", sessionId); });
 }
 
+QFuture<std::optional<PracticeRepository::DiscardedSession>>
+PracticeRepository::discardSession(const QString &sessionId)
+{
+    return m_database.transaction([sessionId](db::Connection &c) -> std::optional<DiscardedSession> {
+        const QList<db::ExamSession> sessions = db::tables::examSessions.select(c, "WHERE id = ?", sessionId);
+        if (sessions.isEmpty()) return std::nullopt;
+        DiscardedSession discarded{sessions.first(),
+                                   db::tables::sessionAnswers.select(c, "WHERE session_id = ? ORDER BY id", sessionId)};
+        c.execute("DELETE FROM session_answers WHERE session_id = ?", sessionId);
+        c.execute("DELETE FROM exam_sessions WHERE id = ?", sessionId);
+        return discarded;
+    });
+}
+
+namespace {
+// Every column of a stored row, for writing it back as it was.
+db::ExamSessionsCompanion wholeRow(const db::ExamSession &row)
+{
+    db::ExamSessionsCompanion out;
+#define ORVANE_COPY_FIELD(type, field, column, required) out.field = row.field;
+    ORVANE_EXAM_SESSIONS_COLUMNS(ORVANE_COPY_FIELD)
+    return out;
+}
+db::SessionAnswersCompanion wholeRow(const db::SessionAnswer &row)
+{
+    db::SessionAnswersCompanion out;
+    ORVANE_SESSION_ANSWERS_COLUMNS(ORVANE_COPY_FIELD)
+#undef ORVANE_COPY_FIELD
+    return out;
+}
+} // namespace
+
+QFuture<void> PracticeRepository::restoreSession(const DiscardedSession &discarded)
+{
+    return m_database.transaction([discarded](db::Connection &c) {
+        db::tables::examSessions.insert(c, wholeRow(discarded.session));
+        for (const db::SessionAnswer &answer : discarded.answers)
+            db::tables::sessionAnswers.insert(c, wholeRow(answer));
+    });
+}
+
 } // namespace orvane

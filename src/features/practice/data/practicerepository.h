@@ -9,6 +9,8 @@
 
 #include <QFuture>
 
+#include <optional>
+
 namespace orvane {
 
 // The student's side of the question store: what can be practised, and the one write that
@@ -52,6 +54,18 @@ public:
 
     // Deletes the session; its answer rows go with it.
     QFuture<void> deleteSession(const QString &sessionId);
+
+    // A deleted session as it was stored, kept so that the deletion can be undone.
+    struct DiscardedSession {
+        db::ExamSession session;
+        QList<db::SessionAnswer> answers; // in id order
+    };
+    // Reads the session and its answers and deletes them, in one transaction. Answers what
+    // was deleted, or nothing when there was no such session.
+    QFuture<std::optional<DiscardedSession>> discardSession(const QString &sessionId);
+    // Puts a discarded session and every answer back exactly as they were (ids included),
+    // in one transaction; fails, writing nothing, if the session exists again meanwhile.
+    QFuture<void> restoreSession(const DiscardedSession &discarded);
 
 private:
     db::Database &m_database;

@@ -53,7 +53,7 @@ ColumnLayout {
                     iconName: "trash"
                     color: Theme.error
                     toolTipText: "Discard Session"
-                    onClicked: lists.controller.requestDiscard(unfinishedCard.modelData.id)
+                    onClicked: lists.controller.discard(unfinishedCard.modelData.id)
                 },
                 AppButton {
                     objectName: "resumeButton"

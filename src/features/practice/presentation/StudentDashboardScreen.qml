@@ -155,35 +155,4 @@ Item {
             }
         }
     }
-
-    DialogFrame {
-        id: discardDialog
-        objectName: "discardDialog"
-        title: "Discard Session?"
-        visible: dashboard.discardPending
-        onClosed: dashboard.cancelDiscard()
-        Text {
-            objectName: "discardText"
-            Layout.fillWidth: true
-            text: dashboard.discardText
-            wrapMode: Text.Wrap
-            color: Theme.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontBody
-        }
-        buttons: [
-            AppButton {
-                objectName: "discardCancelButton"
-                kind: "text"
-                text: "Cancel"
-                onClicked: dashboard.cancelDiscard()
-            },
-            AppButton {
-                objectName: "discardConfirmButton"
-                text: "Discard"
-                accent: Theme.error
-                onClicked: dashboard.confirmDiscard()
-            }
-        ]
-    }
 }

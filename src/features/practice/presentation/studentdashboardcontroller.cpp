@@ -7,6 +7,8 @@
 #include "features/practice/data/practicemode.h"
 #include "features/practice/data/sessionstatus.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace orvane {
@@ -140,14 +142,6 @@ QVariantList StudentDashboardController::completed() const
     return out;
 }
 
-QString StudentDashboardController::discardText() const
-{
-    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::inProgress))
-        if (session.id == m_discardId)
-            return QStringLiteral("Your answers to %1 will be deleted. This cannot be undone.").arg(titleOf(session));
-    return {};
-}
-
 void StudentDashboardController::goHome()
 {
     m_context->router()->go(QStringLiteral("/"));
@@ -186,30 +180,41 @@ void StudentDashboardController::review(const QString &sessionId)
     m_context->router()->push(QStringLiteral("/review/%1").arg(sessionId));
 }
 
-void StudentDashboardController::requestDiscard(const QString &sessionId)
+void StudentDashboardController::discard(const QString &sessionId)
 {
     const auto unfinished = sessionsWithStatus(sessionstatus::inProgress);
     if (std::none_of(unfinished.begin(), unfinished.end(),
                      [&](const db::ExamSession &s) { return s.id == sessionId; }))
         return;
-    m_discardId = sessionId;
-    emit changed();
-}
-
-void StudentDashboardController::confirmDiscard()
-{
-    if (m_discardId.isEmpty()) return;
-    // A failed discard leaves the card in the live list; nothing else to undo.
-    m_context->practiceRepository().deleteSession(m_discardId);
-    m_discardId.clear();
-    emit changed();
-}
-
-void StudentDashboardController::cancelDiscard()
-{
-    if (m_discardId.isEmpty()) return;
-    m_discardId.clear();
-    emit changed();
+    // The notice and its Undo outlive this screen, so they hold the app's services, not this.
+    PracticeRepository *repository = &m_context->practiceRepository();
+    QPointer<Notices> notices = m_context->notices();
+    // A failed discard is not reported: the card simply stays in the list.
+    repository->discardSession(sessionId).then(
+        QCoreApplication::instance(),
+        [repository, notices](QFuture<std::optional<PracticeRepository::DiscardedSession>> done) {
+            std::optional<PracticeRepository::DiscardedSession> discarded;
+            try {
+                done.waitForFinished(); // rethrows the job's error
+                if (done.resultCount() == 0) return;
+                discarded = done.result();
+            } catch (...) {
+                return;
+            }
+            if (!discarded || !notices) return;
+            // The deleted rows live only as long as the notice offers Undo.
+            notices->show(discardedNotice, QStringLiteral("Undo"),
+                          [repository, notices, kept = std::move(*discarded)] {
+                              repository->restoreSession(kept).then(QCoreApplication::instance(),
+                                                                    [notices](QFuture<void> restored) {
+                                  try {
+                                      restored.waitForFinished();
+                                  } catch (...) {
+                                      if (notices) notices->show(restoreFailedNotice);
+                                  }
+                              });
+                          });
+        });
 }
 
 } // namespace orvane

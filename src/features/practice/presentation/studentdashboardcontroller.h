@@ -28,9 +28,6 @@ class StudentDashboardController : public QObject {
     Q_PROPERTY(QVariantList unfinished READ unfinished NOTIFY changed)
     // Maps with id, title, subtitle, gradeCode, gradeColor and gradeBackground.
     Q_PROPERTY(QVariantList completed READ completed NOTIFY changed)
-    // The discard confirmation: open while a session waits for the answer.
-    Q_PROPERTY(bool discardPending READ discardPending NOTIFY changed)
-    Q_PROPERTY(QString discardText READ discardText NOTIFY changed)
 
 public:
     explicit StudentDashboardController(QObject *parent = nullptr);
@@ -45,8 +42,6 @@ public:
     [[nodiscard]] QString sessionsError() const;
     [[nodiscard]] QVariantList unfinished() const;
     [[nodiscard]] QVariantList completed() const;
-    [[nodiscard]] bool discardPending() const { return !m_discardId.isEmpty(); }
-    [[nodiscard]] QString discardText() const;
 
     // The subtitle of an unfinished paper and of a graded one.
     [[nodiscard]] static QString unfinishedSubtitle(const db::ExamSession &session);
@@ -59,10 +54,13 @@ public:
     Q_INVOKABLE void guestPractice();
     Q_INVOKABLE void resume(const QString &sessionId);
     Q_INVOKABLE void review(const QString &sessionId);
-    // Discarding asks first: requestDiscard opens the confirmation, confirmDiscard deletes.
-    Q_INVOKABLE void requestDiscard(const QString &sessionId);
-    Q_INVOKABLE void confirmDiscard();
-    Q_INVOKABLE void cancelDiscard();
+    // Deletes an unfinished session at once; the notice that follows offers "Undo", which
+    // puts the session and its answers back as they were.
+    Q_INVOKABLE void discard(const QString &sessionId);
+
+    static inline const QString discardedNotice = QStringLiteral("Session discarded.");
+    static inline const QString restoreFailedNotice =
+        QStringLiteral("The session could not be restored. It stays discarded.");
 
 signals:
     void changed();
@@ -73,7 +71,6 @@ private:
 
     AppContext *m_context;
     QPointer<db::LiveQuery<QList<db::ExamSession>>> m_sessions;
-    QString m_discardId;
 };
 
 } // namespace orvane
