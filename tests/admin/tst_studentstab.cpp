@@ -173,6 +173,7 @@ private slots:
         screen.type(QStringLiteral("studentsSearchField"), QStringLiteral("nobody"));
         QTRY_VERIFY(screen.shown("studentsEmptyCard"));
         QVERIFY(!screen.shown("studentList"));
+        screen.grab("students-no-match");
 
         // Choosing a class stores it at once.
         screen.type(QStringLiteral("studentsSearchField"), QStringLiteral("bola"));

@@ -1,5 +1,7 @@
 #include "keyedlistmodel.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 QList<bool> KeyedListModel::longestIncreasing(const QList<qsizetype> &sequence)
