@@ -287,6 +287,12 @@ const QHash<QString, Drawing> &drawings()
              d.line(10, 10.5, 10, 17);
              d.line(14, 10.5, 14, 17);
          }},
+        {QStringLiteral("image"),
+         [](const Pen &d) {
+             d.roundRect(3, 4, 18, 16, 2);
+             d.circle(8.5, 9.5, 1.8);
+             d.polyline({{3, 17}, {9, 12}, {13, 15.5}, {16, 13}, {21, 16.5}});
+         }},
         {QStringLiteral("file"),
          [](const Pen &d) {
              d.polygon({{14, 2}, {4, 2}, {4, 22}, {20, 22}, {20, 8}});

@@ -85,6 +85,7 @@ public:
     // are UserErrors and write nothing.
     static constexpr int minStudentPasswordLength = 4;
     static constexpr qsizetype maxLogoBytes = 1024 * 1024;
+    static constexpr int maxLogoPixels = 4096; // per side
     QFuture<void> updateStudentClass(const QString &classLevel, const QString &studentId);
     // The password is hashed as typed (not trimmed).
     QFuture<void> resetStudentPassword(const QString &newPassword, const QString &studentId);

@@ -7,7 +7,9 @@
 #include "core/database/usererror.h"
 #include "core/security/passwordhasher.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPointer>
 
 #include <initializer_list>
@@ -101,6 +103,18 @@ QString AdminRepository::checkLogoBytes(const QByteArray &bytes)
     const bool png = bytes.size() >= 8 && startsWith(bytes, {0x89, 0x50, 0x4E, 0x47});
     const bool jpeg = bytes.size() >= 3 && startsWith(bytes, {0xFF, 0xD8, 0xFF});
     if (!png && !jpeg) return QStringLiteral("Logo must be a valid PNG or JPEG image.");
+    // The header alone gives the size: a small file can still decode to a picture too big to
+    // hold in memory on every screen that shows it.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, png ? "png" : "jpeg");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return QStringLiteral("Logo must be a valid PNG or JPEG image.");
+    if (size.width() > maxLogoPixels || size.height() > maxLogoPixels)
+        return QString::fromUtf8("Logo picture must be at most %1 \u00d7 %1 pixels; this one is %2 \u00d7 %3.")
+            .arg(maxLogoPixels)
+            .arg(size.width())
+            .arg(size.height());
     return {};
 }
 

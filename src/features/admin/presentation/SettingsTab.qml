@@ -8,6 +8,10 @@ Item {
     id: tab
     objectName: "settingsTab"
 
+    SettingsController {
+        id: settingsController
+    }
+
     Flickable {
         id: flick
         objectName: "settingsPage"
@@ -18,11 +22,22 @@ Item {
 
         ColumnLayout {
             id: cards
-            width: Math.min(980, flick.width - 2 * Theme.pagePadding)
+            width: Math.min(720, flick.width - 2 * Theme.pagePadding)
             x: (flick.width - width) / 2
             y: Theme.pagePadding
             spacing: Theme.spaceL
 
+            BrandingCard {
+                Layout.fillWidth: true
+                settings: settingsController
+            }
+            AdminPinCard {
+                Layout.fillWidth: true
+                settings: settingsController
+            }
+            AboutCard {
+                Layout.fillWidth: true
+            }
             BackupsCard {
                 Layout.fillWidth: true
             }
