@@ -484,8 +484,7 @@ private slots:
         screen.clock().advance(6min); // resumed with 4 minutes left
         QVERIFY(exam.open(id));
         QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("04:00"));
-        QTRY_COMPARE(screen.text("clockPill"), QStringLiteral("04:00")); // a tick has passed
-        QTest::qWait(1200);
+        QTest::qWait(1200); // a tick and the notices it might schedule
         QCOMPARE(shown, QStringList());
 
         screen.clock().advance(3min + 10s); // the one-minute mark is crossed on screen
@@ -637,6 +636,20 @@ private slots:
         if (candidate->property("truncated").toBool()) QVERIFY(!screen.shown("headerContext"));
         QQuickItem *submit = screen.item("headerSubmitButton");
         QVERIFY(submit->mapToScene(QPointF(submit->width(), 0)).x() <= width);
+
+        // A 200-character name takes the line from the school and exam, and no more.
+        const QString longName = QString(200, QLatin1Char('N'));
+        screen.context()->currentStudent()->setValue(AuthUser{"s1", "chinedu", longName, "JSS 3"});
+        QTRY_VERIFY(screen.text("headerSubtitle").endsWith(longName + " (JSS 3)"));
+        QTRY_VERIFY(!screen.shown("headerContext"));
+        QVERIFY(candidate->property("truncated").toBool());
+        QVERIFY(candidate->width() >= 40);
+        QVERIFY(candidate->mapToScene(QPointF(candidate->width(), 0)).x() <=
+                screen.item("clockPill")->mapToScene(QPointF(0, 0)).x());
+        QVERIFY(submit->mapToScene(QPointF(submit->width(), 0)).x() <= width);
+        QCOMPARE(screen.text("headerTitle"), QStringLiteral("Basic Science and Technology (2024)"));
+        if (titleWhole) QVERIFY(!screen.item("headerTitle")->property("truncated").toBool());
+        screen.grab(QStringLiteral("exam_header_long_name_%1").arg(width));
     }
 
     void studyModeRevealsTheResult()

@@ -227,6 +227,58 @@ private slots:
         QVERIFY(!screen.item("unfinished_t2"));
     }
 
+    // A 200-character name and a long username are cut to fit: the banner keeps its button
+    // and its height, and the other student screens keep their controls in the window.
+    void longNamesStayInsideTheWindow()
+    {
+        Screen screen;
+        QString name;
+        while (name.size() < 200) name += QStringLiteral("Oluwaseun Chukwuemeka ");
+        name = name.left(200);
+        const QString username = QString(60, QLatin1Char('u'));
+        screen.sql(QStringLiteral("INSERT INTO student_users (id, username, display_name, class_level, password_hash, "
+                                  "created_at) VALUES ('s1', '%1', '%2', 'SSS 2', 'x', 0)")
+                       .arg(username, name)
+                       .toStdString());
+        screen.context()->currentStudent()->setValue(AuthUser{"s1", username, name, "SSS 2"});
+        QVERIFY(screen.open(QStringLiteral("/student")));
+        screen.view()->resize(1280, 720);
+        QTRY_COMPARE(screen.item("studentDashboardScreen")->width(), 1280.0);
+        const auto inWindow = [&](const QString &item) {
+            QQuickItem *found = screen.item(item);
+            if (!found || !found->isVisible()) return false;
+            const QRectF at = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+            return QRectF(0, 0, screen.view()->width(), screen.view()->height()).contains(at);
+        };
+
+        QTRY_VERIFY(screen.shown("emptyHistoryCard"));
+        QVERIFY(inWindow("startPracticeButton"));
+        QVERIFY(inWindow("newPracticeButton"));
+        QVERIFY(inWindow("signOutButton"));
+        QVERIFY(screen.item("dashboardHeader")->height() < 160);
+        QVERIFY(inWindow("emptyHistoryCard")); // the lists are not pushed out of sight
+        QVERIFY(screen.text("welcomeText").endsWith(name));
+        QVERIFY(screen.item("welcomeText")->property("truncated").toBool());
+        screen.grab(QStringLiteral("student_dashboard_long_name_1280"));
+        screen.view()->resize(600, 720);
+        QTRY_COMPARE(screen.item("studentDashboardScreen")->width(), 600.0);
+        QVERIFY(inWindow("startPracticeButton"));
+        screen.grab(QStringLiteral("student_dashboard_long_name_600"));
+
+        // The home screen and the practice setup, from the dashboard's buttons.
+        screen.view()->resize(1280, 720);
+        screen.click(QStringLiteral("homeButton"));
+        QTRY_VERIFY(screen.shown("homeTopBar"));
+        QTRY_VERIFY(inWindow("studentButton"));
+        QVERIFY(inWindow("signOutButton"));
+        screen.grab(QStringLiteral("home_long_name_1280"));
+        screen.context()->router()->go(QStringLiteral("/student"));
+        QTRY_VERIFY(screen.shown("newPracticeButton"));
+        screen.click(QStringLiteral("newPracticeButton"));
+        QTRY_VERIFY(screen.item("practiceSetupScreen"));
+        screen.grab(QStringLiteral("practice_setup_long_name_1280"));
+    }
+
     // Each button and where it leads: go replaces the history, push stacks on the dashboard.
     void navigation_data()
     {

@@ -7,6 +7,17 @@
 
 namespace orvane {
 
+namespace {
+// A name inside a sentence: a very long one is cut so that the sentence still reads.
+QString shortName(const QString &name)
+{
+    constexpr int most = 40;
+    if (name.size() <= most) return name;
+    const int keep = name.at(most - 2).isHighSurrogate() ? most - 2 : most - 1; // never half a character
+    return name.left(keep).trimmed() + QChar(0x2026);
+}
+} // namespace
+
 HomeScreenController::HomeScreenController(QObject *parent)
     : HomeScreenController(AppContext::instance(), parent)
 {
@@ -118,7 +129,7 @@ QVariantList HomeScreenController::cards() const
                     "Student Dashboard",
                     QStringLiteral("Signed in as %1. Resume unfinished exams, start a practice session, or "
                                    "review past results.")
-                        .arg(student->displayName()),
+                        .arg(shortName(student->displayName())),
                     "Open My Dashboard", 0xFF1B4F9C, 0xFFE8F0FE);
     } else {
         out << card("signIn", "Offline Profile", "Student Sign In / Sign Up",

@@ -47,12 +47,14 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 4
             Text {
                 objectName: "welcomeText"
                 Layout.fillWidth: true
                 text: header.controller.welcomeText
-                wrapMode: Text.Wrap
+                // A long name is cut, not wrapped: the card keeps its height and its button.
+                elide: Text.ElideRight
                 color: Theme.textOnPrimary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontHeadline
@@ -62,7 +64,8 @@ Rectangle {
                 objectName: "profileLine"
                 Layout.fillWidth: true
                 text: header.controller.profileLine
-                wrapMode: Text.Wrap
+                // Cut in the middle, so a long username still leaves the class in sight.
+                elide: Text.ElideMiddle
                 color: Theme.textOnPrimaryMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
@@ -70,6 +73,7 @@ Rectangle {
         }
         AppButton {
             objectName: "startPracticeButton"
+            Layout.minimumWidth: implicitWidth
             text: "Start CBT Practice"
             accent: "#D99B00"
             onClicked: header.controller.newPractice()
