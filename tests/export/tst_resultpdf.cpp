@@ -160,4 +160,86 @@ TEST(ResultPdf, SlipShowsTheCandidateScoreAndTopics)
     EXPECT_TRUE(named.contains("Candidate: Tolu"));
 }
 
+// Where pdftotext finds each word: its left and right edge and its top, in points.
+struct Word {
+    double left, top, right;
+    QString text;
+};
+
+QList<Word> words(const QByteArray &pdf)
+{
+    static const QRegularExpression pattern(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>)re");
+    QList<Word> found;
+    auto it = pattern.globalMatch(poppler(pdf, "pdftotext", {"-bbox"}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        found.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).replace("&amp;", "&")});
+    }
+    return found;
+}
+
+// The first word with this text on the line at top (any line when top is negative).
+Word word(const QList<Word> &all, const QString &text, double top = -1)
+{
+    for (const Word &w : all)
+        if (w.text == text && (top < 0 || std::abs(w.top - top) < 2)) return w;
+    ADD_FAILURE() << "no word " << text.toStdString();
+    return {};
+}
+
+// The last word on the line at top that starts at or after left and ends before right.
+Word lastWordBetween(const QList<Word> &all, double top, double left, double right)
+{
+    Word last{};
+    for (const Word &w : all)
+        if (std::abs(w.top - top) < 2 && w.left >= left && w.left < right) last = w;
+    return last;
+}
+
+TEST(ResultPdf, LongTextIsShortenedInsideItsBox)
+{
+    const QString ellipsis(QChar(0x2026));
+    const QString longName = QString("Chukwuemeka Adaeze ").repeated(11).left(200);
+    const SchoolBranding branding{longName, "", std::nullopt};
+    SessionResultRow wide = row(longName, 40);
+    wide.yearLabel = "2025, 2024, 2023";
+    const QList<Word> sheet = words(await(ResultExporter::buildClassResultsPdf(branding, "", {wide, row("Ada", 55)})));
+
+    // The narrow "Grade" column's title is whole, set small enough to end before the padding
+    // (5 points each side) of the next column starts.
+    const Word candidate = word(sheet, "Candidate");
+    const Word grade = word(sheet, "Grade");
+    const Word remark = word(sheet, "Remark", candidate.top);
+    EXPECT_LE(grade.right, remark.left - 10 + 0.1);
+
+    // Long cells end in a whole "…" inside their own column: the year list and the candidate.
+    const Word firstCell = word(sheet, "1");
+    const Word year = word(sheet, "Year", candidate.top);
+    const Word score = word(sheet, "Score", candidate.top);
+    const Word years = lastWordBetween(sheet, firstCell.top, year.left, score.left);
+    EXPECT_TRUE(years.text.endsWith(ellipsis)) << years.text.toStdString();
+    EXPECT_LE(years.right, score.left - 10 + 0.1);
+    const Word name = lastWordBetween(sheet, firstCell.top, candidate.left, word(sheet, "SSS", firstCell.top).left);
+    EXPECT_TRUE(name.text.endsWith(ellipsis)) << name.text.toStdString();
+    EXPECT_LE(name.right, word(sheet, "SSS", firstCell.top).left - 10 + 0.1);
+    // The school name in the page header stops at the right margin.
+    const Word school = lastWordBetween(sheet, sheet.first().top, 0, 600);
+    EXPECT_TRUE(school.text.endsWith(ellipsis)) << school.text.toStdString();
+    EXPECT_LE(school.right, 595.28 - 28 + 0.1);
+
+    // The slip: the candidate line ends before the score box (170 points wide, 10 in from the
+    // panel's right edge, inside 32-point margins).
+    const QList<Word> slip = words(await(
+        ResultExporter::buildStudentResultSlipPdf(branding, QString("JSS 3"), longName, slipReport("Cells", "x"))));
+    const Word label = word(slip, "Candidate:");
+    const Word shownName = lastWordBetween(slip, label.top, label.right, 600);
+    EXPECT_TRUE(shownName.text.endsWith(ellipsis)) << shownName.text.toStdString();
+    EXPECT_LE(shownName.right, 595.28 - 32 - 10 - 170);
+    const Word slipSchool = lastWordBetween(slip, slip.first().top, 0, 600);
+    EXPECT_TRUE(slipSchool.text.endsWith(ellipsis)) << slipSchool.text.toStdString();
+    EXPECT_LE(slipSchool.right, 595.28 - 32 + 0.1);
+}
+
 } // namespace

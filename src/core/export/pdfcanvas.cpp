@@ -17,6 +17,9 @@ const QColor gold(0xFFD4A017);
 const QColor muted(0xFF475569);
 constexpr double logoSize = 44;
 constexpr double footerHeight = 22;
+// Text widths at 72 dpi come rounded up by a fraction of a point; text that far over its box
+// still counts as fitting (the box's padding takes it).
+constexpr double roundingSlack = 0.1;
 } // namespace
 
 PdfCanvas::PdfCanvas(const PdfHeader &header, double margin, int totalPages)
@@ -58,13 +61,48 @@ double PdfCanvas::textWidth(const QFont &f, const QString &s) const
     return QFontMetricsF(f, m_writer.get()).horizontalAdvance(s);
 }
 
+QString PdfCanvas::fitted(const QFont &f, const QString &s, double width) const
+{
+    const QFontMetricsF metrics(f, m_writer.get());
+    width += roundingSlack;
+    if (metrics.horizontalAdvance(s) <= width) return s;
+    // The longest start of the text that still fits with a whole "…" after it; the cut never
+    // falls inside a surrogate pair, and spaces before the "…" go.
+    const QString ellipsis(QChar(0x2026));
+    const auto shownWith = [&](qsizetype length) {
+        if (length > 0 && length < s.size() && s[length].isLowSurrogate()) --length;
+        QString start = s.first(length);
+        while (!start.isEmpty() && start.back().isSpace()) start.chop(1);
+        return start + ellipsis;
+    };
+    qsizetype low = 0, high = s.size() - 1; // low always fits (an ellipsis alone may not)
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(shownWith(mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QString shown = shownWith(low);
+    return metrics.horizontalAdvance(shown) <= width ? shown : QString();
+}
+
 void PdfCanvas::text(const QRectF &box, const QString &s, const QFont &f, Qt::Alignment align, const QColor &color,
                      bool elide)
 {
     m_painter.setFont(f);
     m_painter.setPen(color);
-    const QString shown = elide ? QFontMetricsF(f, m_writer.get()).elidedText(s, Qt::ElideRight, box.width()) : s;
-    m_painter.drawText(box, int(align | Qt::TextSingleLine), shown);
+    // The text is made to fit, so nothing is clipped: a clip would cut a glyph in half.
+    const QString shown = elide ? fitted(f, s, box.width()) : s;
+    m_painter.drawText(box, int(align | Qt::TextSingleLine | Qt::TextDontClip), shown);
+}
+
+QFont PdfCanvas::fittedFont(const QFont &f, const QString &s, double width, double smallestPoints) const
+{
+    QFont shrunk = f;
+    while (shrunk.pointSizeF() - 0.25 >= smallestPoints && textWidth(shrunk, s) > width + roundingSlack)
+        shrunk.setPointSizeF(shrunk.pointSizeF() - 0.25);
+    return shrunk;
 }
 
 bool PdfCanvas::ensureSpace(double height)
@@ -178,6 +216,13 @@ void table(PdfCanvas &canvas, const QList<PdfColumn> &columns, const QList<QStri
     const double rowHeight = canvas.lineHeight(cellFont) + 2 * padY;
     const double headerHeight = canvas.lineHeight(headerFont) + 2 * padY;
     QPainter &p = canvas.painter();
+    QStringList titles;
+    QList<QFont> headerFonts;
+    // A title wider than its narrow column is set smaller rather than cut.
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        titles << columns[i].title;
+        headerFonts << canvas.fittedFont(headerFont, columns[i].title, widths[i] - 2 * padX, 5);
+    }
 
     const auto drawRow = [&](const QStringList &cells, const QFont &font, double height, bool header) {
         double x = canvas.left();
@@ -186,15 +231,12 @@ void table(PdfCanvas &canvas, const QList<PdfColumn> &columns, const QList<QStri
             p.setPen(QPen(frame, 0.6));
             p.setBrush(header ? QBrush(headerFill) : QBrush(Qt::NoBrush));
             p.drawRect(cell);
-            // Header titles are never cut: a narrow fixed column lets its title use the padding.
-            canvas.text(cell.adjusted(padX, padY, -padX, -padY), cells.value(i), font,
-                        Qt::AlignLeft | Qt::AlignVCenter, QColor(0xFF0F172A), !header);
+            canvas.text(cell.adjusted(padX, padY, -padX, -padY), cells.value(i), header ? headerFonts[i] : font,
+                        Qt::AlignLeft | Qt::AlignVCenter);
             x += widths[i];
         }
         canvas.y += height;
     };
-    QStringList titles;
-    for (const PdfColumn &c : columns) titles << c.title;
 
     canvas.ensureSpace(headerHeight + rowHeight);
     drawRow(titles, headerFont, headerHeight, true);

@@ -49,9 +49,14 @@ public:
     QByteArray finish();
     [[nodiscard]] int pageCount() const { return m_page; }
 
-    // Text on one line in a box, elided to fit unless asked not to.
+    // Text on one line in a box, elided to fit unless asked not to; never clipped.
     void text(const QRectF &box, const QString &text, const QFont &font, Qt::Alignment align,
               const QColor &color = QColor(0xFF0F172A), bool elide = true);
+    // The text itself when it fits the width, else its longest start ending in a whole "…"
+    // (empty when not even "…" fits).
+    [[nodiscard]] QString fitted(const QFont &font, const QString &text, double width) const;
+    // The font, made smaller in quarter points (down to smallestPoints) until the text fits the width.
+    [[nodiscard]] QFont fittedFont(const QFont &font, const QString &text, double width, double smallestPoints) const;
     [[nodiscard]] static QFont font(double points, bool bold = false);
     [[nodiscard]] double lineHeight(const QFont &font) const;
     [[nodiscard]] double textWidth(const QFont &font, const QString &text) const;
