@@ -39,10 +39,19 @@ Item {
         color: Theme.background
     }
 
+    // The notice never covers a control: a screen with a fixed bar at its bottom (the exam
+    // footer) declares noticeClearance and the notice floats just above that bar; every other
+    // screen gives up the notice's height while it shows.
+    readonly property real noticeClearance: stack.currentItem && stack.currentItem.noticeClearance !== undefined
+                                            ? stack.currentItem.noticeClearance : -1
+
     StackView {
         id: stack
         objectName: "screenStack"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: root.noticeClearance >= 0 ? parent.bottom : noticeBar.top
         Component.onCompleted: root.show(Router.Go, root.router.screen, root.router.params)
     }
 
@@ -52,9 +61,11 @@ Item {
     }
 
     NoticeBar {
+        id: noticeBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: Math.max(0, root.noticeClearance)
         notices: AppContext.notices
     }
 
