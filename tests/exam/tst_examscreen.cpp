@@ -553,6 +553,7 @@ private slots:
             screen.view()->resize(width, 800);
             QTRY_COMPARE(screen.item("examScreen")->width(), qreal(width));
             QCOMPARE(footer->height(), height);
+            if (width == 1024 || width == 599) screen.grab(QStringLiteral("exam_footer_%1").arg(width));
             const QRectF strip = footer->mapRectToScene(QRectF(0, 0, footer->width(), footer->height()));
             for (int i = 0; i < 6; ++i) {
                 QQuickItem *hint = screen.item(QStringLiteral("shortcutHint_%1").arg(i));
