@@ -79,7 +79,10 @@ private slots:
         QCOMPARE(screen.fieldText("schoolMottoField"), QStringLiteral("Lagos"));
         QVERIFY(screen.shown("aboutCard"));
         QCOMPARE(screen.text("aboutTitle"), QString::fromUtf8("Orvane Offline Platform \u2022 v1.0.0"));
-        screen.grab("settings-1000");
+        for (int width : {1280, 560}) {
+            screen.view()->resize(width, 720);
+            screen.grab(QStringLiteral("settings-%1").arg(width));
+        }
 
         // A change stored elsewhere does not overwrite what is being typed.
         screen.type("schoolNameField", "Queens College");
