@@ -489,6 +489,12 @@ private slots:
 
         screen.clock().advance(3min + 10s); // the one-minute mark is crossed on screen
         QTRY_COMPARE(shown, QStringList{ExamScreenController::oneMinuteWarning});
+        // The notice sits above the footer's buttons, not over them.
+        QTRY_VERIFY(screen.shown("noticeBar"));
+        QQuickItem *bar = screen.item("noticeBar");
+        QTRY_VERIFY(bar->mapToScene(QPointF(0, bar->height())).y() <=
+                    screen.item("examFooter")->mapToScene(QPointF(0, 0)).y() + 0.5);
+        screen.grab(QStringLiteral("exam_notice_above_footer"));
 
         // Leaving and coming back in the last minute: no warning again.
         screen.context()->router()->go(QStringLiteral("/"));
