@@ -32,7 +32,8 @@ const char *const seedSql = R"(
     VALUES ('s1', 'q1', 0, 'A', 1), ('s1', 'q2', 1, 'C', 0);
 )";
 
-const QByteArray tabQml = "import QtQuick\nimport Orvane\nSettingsTab { width: 1000; height: 900 }\n";
+// The card on its own: the Settings tab holds other cards above it.
+const QByteArray tabQml = "import QtQuick\nimport Orvane\nItem { BackupsCard { width: parent.width } }\n";
 
 qint64 count(const QString &path, const std::string &table)
 {
