@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "core/database/usererror.h"
 #include "core/platform/localfiles.h"
+#include "core/utils/continuation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,17 +157,16 @@ void BackupsController::restoreFrom(const QUrl &file)
         return;
     }
     setState(State::Checking);
-    QtConcurrent::run([path] { return db::inspectBackup(path); })
-        .then(this, [this](QFuture<db::BackupInfo> done) {
-            try {
-                m_chosen = done.result();
-            } catch (...) {
-                notify(errorMessage(std::current_exception()));
-                setState(State::Idle);
-                return;
-            }
-            m_chosenAt = m_context->clock().now();
-            setState(State::Confirming);
+    whenDone(
+        QtConcurrent::run([path] { return db::inspectBackup(path); }), this,
+        [](BackupsController *self, const db::BackupInfo &info) {
+            self->m_chosen = info;
+            self->m_chosenAt = self->m_context->clock().now();
+            self->setState(State::Confirming);
+        },
+        [](BackupsController *self, const QString &error) {
+            self->notify(error);
+            self->setState(State::Idle);
         });
 }
 

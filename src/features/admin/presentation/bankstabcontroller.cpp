@@ -1,10 +1,7 @@
 #include "bankstabcontroller.h"
 
 #include "app/appcontext.h"
-#include "core/database/usererror.h"
-
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/utils/continuation.h"
 
 namespace orvane {
 
@@ -86,18 +83,9 @@ void BanksTabController::inspect(const QString &bankId)
 {
     const auto summary = find(bankId);
     if (!summary) return;
-    // The application object outlives this tab; the guard drops the answer if the tab closed.
-    m_context->adminRepository().getQuestionsForBank(bankId).then(
-        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<QList<db::Question>> answer) {
-            if (!self) return;
-            QList<db::Question> questions;
-            try {
-                questions = answer.result();
-            } catch (...) {
-                self->notify(QStringLiteral("Could not read the questions of \"%1\": %2")
-                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
-                return;
-            }
+    whenDone(
+        m_context->adminRepository().getQuestionsForBank(bankId), this,
+        [s = *summary](BanksTabController *self, const QList<db::Question> &questions) {
             QVariantList items;
             for (qsizetype i = 0; i < questions.size(); ++i) {
                 const db::Question &q = questions[i];
@@ -113,6 +101,9 @@ void BanksTabController::inspect(const QString &bankId)
             self->m_inspectQuestions = items;
             self->m_inspectOpen = true;
             emit self->dialogsChanged();
+        },
+        [s = *summary](BanksTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not read the questions of \"%1\": %2").arg(nameAndYear(s), error));
         });
 }
 
@@ -151,18 +142,15 @@ void BanksTabController::requestDelete(const QString &bankId)
 {
     const auto summary = find(bankId);
     if (!summary || summary->bank.isArchived) return;
-    m_context->adminRepository().countSessionsReferencingBank(bankId).then(
-        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<int> answer) {
-            if (!self) return;
-            try {
-                self->m_pendingSessions = answer.result();
-            } catch (...) {
-                self->notify(QStringLiteral("Could not check whether \"%1\" is in use: %2")
-                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
-                return;
-            }
+    whenDone(
+        m_context->adminRepository().countSessionsReferencingBank(bankId), this,
+        [s = *summary](BanksTabController *self, int sessions) {
+            self->m_pendingSessions = sessions;
             self->m_pending = s;
             emit self->dialogsChanged();
+        },
+        [s = *summary](BanksTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not check whether \"%1\" is in use: %2").arg(nameAndYear(s), error));
         });
 }
 
@@ -181,18 +169,15 @@ void BanksTabController::confirm()
     emit dialogsChanged();
     // The repository applies the archive-or-delete rule again, so a session started since
     // the dialog opened still protects the bank.
-    m_context->adminRepository().deleteOrArchiveQuestionBank(s.bank.id).then(
-        QCoreApplication::instance(), [self = QPointer(this), s](QFuture<bool> answer) {
-            if (!self) return;
-            try {
-                self->notify(answer.result()
-                                 ? QStringLiteral("Deleted \"%1\".").arg(nameAndYear(s))
+    whenDone(
+        m_context->adminRepository().deleteOrArchiveQuestionBank(s.bank.id), this,
+        [s](BanksTabController *self, bool deleted) {
+            self->notify(deleted ? QStringLiteral("Deleted \"%1\".").arg(nameAndYear(s))
                                  : QStringLiteral("Archived \"%1\" to protect existing exam results.")
                                        .arg(nameAndYear(s)));
-            } catch (...) {
-                self->notify(QStringLiteral("Could not remove \"%1\": %2")
-                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
-            }
+        },
+        [s](BanksTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not remove \"%1\": %2").arg(nameAndYear(s), error));
         });
 }
 
@@ -200,16 +185,11 @@ void BanksTabController::restore(const QString &bankId)
 {
     const auto summary = find(bankId);
     if (!summary) return;
-    m_context->adminRepository().restoreQuestionBank(bankId).then(
-        QCoreApplication::instance(), [self = QPointer(this), s = *summary](QFuture<void> answer) {
-            if (!self) return;
-            try {
-                answer.waitForFinished(); // rethrows the write's error
-                self->notify(QStringLiteral("Restored \"%1\".").arg(nameAndYear(s)));
-            } catch (...) {
-                self->notify(QStringLiteral("Could not restore \"%1\": %2")
-                                 .arg(nameAndYear(s), errorMessage(std::current_exception())));
-            }
+    whenDone(
+        m_context->adminRepository().restoreQuestionBank(bankId), this,
+        [s = *summary](BanksTabController *self) { self->notify(QStringLiteral("Restored \"%1\".").arg(nameAndYear(s))); },
+        [s = *summary](BanksTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not restore \"%1\": %2").arg(nameAndYear(s), error));
         });
 }
 

@@ -4,11 +4,7 @@
 
 #include "app/appcontext.h"
 #include "core/security/secretwipe.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-
-#include <stdexcept>
+#include "core/utils/continuation.h"
 
 namespace orvane {
 
@@ -86,26 +82,23 @@ void ResetPinController::reset()
     m_error.clear();
     emit changed();
 
-    m_context->adminRepository()
-        .resetAdminPinWithRecoveryCode(m_newPin, m_code)
-        .then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<bool> answer) {
-            if (!self) return;
+    whenDone(
+        m_context->adminRepository().resetAdminPinWithRecoveryCode(m_newPin, m_code), this,
+        [](ResetPinController *self, bool matched) {
             self->m_busy = false;
-            try {
-                answer.waitForFinished(); // rethrows the reset's error
-                if (answer.resultCount() == 0) throw std::runtime_error("The reset was cancelled.");
-                if (answer.result()) {
-                    // The PIN is replaced even if the dialog was closed meanwhile.
-                    self->close();
-                    emit self->changed();
-                    emit self->succeeded();
-                    return;
-                }
-                if (self->m_open) self->m_error = QStringLiteral("Recovery code did not match.");
-            } catch (...) {
-                if (self->m_open)
-                    self->m_error = QStringLiteral("Could not reset the Admin PIN. Please try again.");
+            if (matched) {
+                // The PIN is replaced even if the dialog was closed meanwhile.
+                self->close();
+                emit self->changed();
+                emit self->succeeded();
+                return;
             }
+            if (self->m_open) self->m_error = QStringLiteral("Recovery code did not match.");
+            emit self->changed();
+        },
+        [](ResetPinController *self, const QString &) {
+            self->m_busy = false;
+            if (self->m_open) self->m_error = QStringLiteral("Could not reset the Admin PIN. Please try again.");
             emit self->changed();
         });
 }

@@ -2,10 +2,7 @@
 
 #include "app/appcontext.h"
 #include "core/constants/nigeriancurriculum.h"
-#include "core/database/usererror.h"
-
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/utils/continuation.h"
 
 #include <algorithm>
 
@@ -82,15 +79,11 @@ void StudentsTabController::changeClass(const QString &studentId, int classIndex
 {
     const QStringList levels = classLevels();
     if (classIndex < 0 || classIndex >= levels.size() || !find(studentId)) return;
-    m_context->adminRepository().updateStudentClass(levels[classIndex], studentId).then(
-        QCoreApplication::instance(), [self = QPointer(this)](QFuture<void> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                if (self)
-                    self->notify(QStringLiteral("Could not change the class: %1")
-                                     .arg(errorMessage(std::current_exception())));
-            }
+    whenDone(
+        m_context->adminRepository().updateStudentClass(levels[classIndex], studentId), this,
+        [](StudentsTabController *) {},
+        [](StudentsTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not change the class: %1").arg(error));
         });
 }
 
@@ -135,16 +128,13 @@ void StudentsTabController::savePassword(const QString &password, const QString 
     const db::StudentUser student = *m_resetting;
     m_resetting.reset();
     emit dialogsChanged();
-    m_context->adminRepository().resetStudentPassword(password, student.id).then(
-        QCoreApplication::instance(), [self = QPointer(this), student](QFuture<void> done) {
-            if (!self) return;
-            try {
-                done.waitForFinished();
-                self->notify(QStringLiteral("Password reset for %1.").arg(student.displayName));
-            } catch (...) {
-                self->notify(QStringLiteral("Could not reset the password of %1: %2")
-                                 .arg(student.displayName, errorMessage(std::current_exception())));
-            }
+    whenDone(
+        m_context->adminRepository().resetStudentPassword(password, student.id), this,
+        [student](StudentsTabController *self) {
+            self->notify(QStringLiteral("Password reset for %1.").arg(student.displayName));
+        },
+        [student](StudentsTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not reset the password of %1: %2").arg(student.displayName, error));
         });
 }
 
@@ -174,16 +164,13 @@ void StudentsTabController::confirmDelete()
     const db::StudentUser student = *m_deleting;
     m_deleting.reset();
     emit dialogsChanged();
-    m_context->adminRepository().deleteStudent(student.id).then(
-        QCoreApplication::instance(), [self = QPointer(this), student](QFuture<void> done) {
-            if (!self) return;
-            try {
-                done.waitForFinished();
-                self->notify(QStringLiteral("Removed %1.").arg(student.displayName));
-            } catch (...) {
-                self->notify(QStringLiteral("Could not remove %1: %2")
-                                 .arg(student.displayName, errorMessage(std::current_exception())));
-            }
+    whenDone(
+        m_context->adminRepository().deleteStudent(student.id), this,
+        [student](StudentsTabController *self) {
+            self->notify(QStringLiteral("Removed %1.").arg(student.displayName));
+        },
+        [student](StudentsTabController *self, const QString &error) {
+            self->notify(QStringLiteral("Could not remove %1: %2").arg(student.displayName, error));
         });
 }
 
