@@ -166,7 +166,7 @@ private slots:
         db::backupDatabase(path, backup);
         const QString newer = dir.filePath(QStringLiteral("newer.sqlite"));
         QVERIFY(QFile::copy(backup, newer));
-        db::Connection(newer).execScript("PRAGMA user_version = 3");
+        db::Connection(newer).execScript("PRAGMA user_version = 99");
         auto removed = context->database().run([](db::Connection &c) {
             c.execScript("DELETE FROM exam_sessions; DELETE FROM student_users WHERE id = 'u1'");
         });

@@ -2,6 +2,10 @@
 
 #include "support/testsupport.h"
 
+#include "core/database/connection.h"
+#include "core/database/passagekeys.h"
+#include "core/database/schema.h"
+#include "features/admin/data/adminrepository.h"
 #include "features/practice/data/practicerepository.h"
 
 #include <QHash>
@@ -190,4 +194,162 @@ TEST(PaperDrawProperties, SecureShuffleIsUniform)
     }
 }
 
+// Stored papers: the draw groups passages by the keys kept beside each question. Passages that
+// differ only in surrounding white space (Qt's notion, NBSP and ideographic space included)
+// are one passage; case or inner spacing make another; blank is none; banks never share.
+const QStringList passageVariants{"Story", " Story ", "\tStory\n", "\u00a0Story\u3000", "story", "Sto ry",
+                                  "Poem",  "   ",     "",          "Poem\n",              "Story"};
+
+// One bank: question i carries passageVariants[i], or none when absent (written as NULL).
+std::vector<std::optional<QString>> bankPassages(int shift)
+{
+    std::vector<std::optional<QString>> out;
+    for (int i = 0; i < passageVariants.size(); ++i) out.push_back(passageVariants[(i + shift) % passageVariants.size()]);
+    out.push_back(std::nullopt);
+    return out;
+}
+
+// Questions as the draw reads them from the store: order index, then the chosen bank order.
+QList<db::Question> storedQuestions(db::Connection &c, const QStringList &bankIds)
+{
+    QList<db::Question> all;
+    for (const QString &bankId : bankIds) all += db::tables::questions.select(c, "WHERE bank_id = ? ORDER BY order_index, rowid", bankId);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const db::Question &a, const db::Question &b) { return a.orderIndex < b.orderIndex; });
+    return all;
+}
+
+// Equal keys within a bank exactly when the trimmed texts are equal; 0 exactly when blank.
+void expectKeysGroupLikeText(const QList<db::Question> &questions)
+{
+    for (const db::Question &a : questions) {
+        const QString textA = a.passage.value_or(QString()).trimmed();
+        ASSERT_TRUE(a.passageKey.has_value()) << a.id.toStdString();
+        EXPECT_EQ(*a.passageKey == 0, textA.isEmpty()) << a.id.toStdString();
+        for (const db::Question &b : questions) {
+            if (a.bankId != b.bankId || textA.isEmpty()) continue;
+            EXPECT_EQ(*a.passageKey == *b.passageKey, textA == b.passage.value_or(QString()).trimmed())
+                << a.id.toStdString() << " / " << b.id.toStdString();
+        }
+    }
+}
+
+class StoredDraw : public ::testing::Test {
+protected:
+    // Bank "imported" through the import (keyed as it is stored) and bank "hand" written
+    // without keys, as an older version or a hand edit leaves them.
+    void SetUp() override
+    {
+        m_db.open(true);
+        JsonBankParseResult parsed;
+        for (const std::optional<QString> &passage : bankPassages(0)) {
+            ParsedQuestion q;
+            q.id = QStringLiteral("i%1").arg(parsed.questions.size());
+            q.passage = passage;
+            q.questionText = QStringLiteral("Question");
+            q.options = {{"A", "a"}, {"B", "b"}};
+            q.correctOption = QStringLiteral("A");
+            parsed.questions << q;
+        }
+        AdminRepository admin(m_db.database());
+        m_bankIds << test::await(admin.importParsedBank("JSS 3", 30, "junior_waec", parsed, "e.json", "English", 2024)).id;
+        m_bankIds << QStringLiteral("hand");
+        test::await(m_db.database().run([](db::Connection &c) {
+            c.execute("INSERT INTO question_banks (id, subject_id, exam_level_id, class_level, year, title, "
+                      "duration_minutes, source_file_name, question_count, imported_at) "
+                      "SELECT 'hand', subject_id, exam_level_id, class_level, 2023, 'T', 30, 'h.json', 12, 0 "
+                      "FROM question_banks");
+            int i = 0;
+            for (const std::optional<QString> &passage : bankPassages(3)) {
+                c.execute("INSERT INTO questions (id, bank_id, external_id, order_index, passage, question_text, "
+                          "options_json, correct_option) VALUES (?, 'hand', 'x', ?, ?, 'Q', '{}', 'A')",
+                          QStringLiteral("h%1").arg(i), i, passage);
+                ++i;
+            }
+        }));
+    }
+
+    QList<db::Question> stored()
+    {
+        return test::await(m_db.database().run([ids = m_bankIds](db::Connection &c) { return storedQuestions(c, ids); }));
+    }
+
+    test::TempDatabase m_db;
+    QStringList m_bankIds;
+};
+
+TEST_F(StoredDraw, ImportKeysPassagesAsTheTextComparisonGroupsThem)
+{
+    QList<db::Question> imported = stored();
+    imported.removeIf([](const db::Question &q) { return q.bankId == QLatin1String("hand"); });
+    expectKeysGroupLikeText(imported);
+}
+
+// The stored paper is the paper the text comparison draws from the same questions with the
+// same random source, for every count, with and without spread; unkeyed banks get keys first.
+TEST_F(StoredDraw, StoredPaperIsThePaperOfTheTextComparison)
+{
+    for (unsigned seed = 0; seed < 12; ++seed) {
+        for (bool mix : {false, true}) {
+            for (int count : {0, 1, 3, 7, 20}) {
+                SeededRandom storeRandom(seed), pureRandom(seed);
+                PracticeRepository practice(m_db.database(), systemClock(), storeRandom);
+                ExamSessionRequest request;
+                request.bankIds = mix ? m_bankIds : QStringList{m_bankIds[1]};
+                request.mixYears = mix;
+                request.questionCount = count;
+                request.shuffle = true;
+                request.examLevelId = request.subjectId = request.subjectName = request.yearLabel = "x";
+                const QString id = test::await(practice.createExamSession(request));
+                const QStringList paper = test::await(m_db.database().run([id](db::Connection &c) {
+                    QStringList ids;
+                    for (const db::SessionAnswer &a :
+                         db::tables::sessionAnswers.select(c, "WHERE session_id = ? ORDER BY order_index", id))
+                        ids << a.questionId;
+                    return ids;
+                }));
+                const QList<db::Question> questions = test::await(m_db.database().run(
+                    [banks = request.bankIds](db::Connection &c) { return storedQuestions(c, banks); }));
+                EXPECT_EQ(paper, ids(PracticeRepository::selectQuestionsForSession(questions, request.bankIds.size() > 1,
+                                                                                   count, true, pureRandom)))
+                    << "seed " << seed << " count " << count << " mix " << mix;
+            }
+        }
+    }
+    expectKeysGroupLikeText(stored());
+}
+
+// A file from before passage keys: the upgrade keys every question it already holds.
+TEST(PassageKeys, UpgradedFileGetsKeys)
+{
+    test::TempDatabase temp;
+    {
+        db::Connection c(temp.path());
+        c.inTransaction([&] {
+            for (const auto &sql : db::schema::createTableStatements(2)) c.execScript(sql);
+            c.execScript("INSERT INTO question_banks (id, subject_id, exam_level_id, class_level, year, title, "
+                         "duration_minutes, source_file_name, question_count, imported_at) VALUES "
+                         "('a', 's', 'junior_waec', 'JSS 3', 2020, 'T', 30, 'f', 0, 0), "
+                         "('b', 's', 'junior_waec', 'JSS 3', 2021, 'T', 30, 'f', 0, 0)");
+            int i = 0;
+            for (const QString bank : {"a", "b"})
+                for (const std::optional<QString> &passage : bankPassages(bank == "a" ? 0 : 5)) {
+                    c.execute("INSERT INTO questions (id, bank_id, external_id, order_index, passage, question_text, "
+                              "options_json, correct_option) VALUES (?, ?, 'x', ?, ?, 'Q', '{}', 'A')",
+                              QStringLiteral("q%1").arg(i), bank, i, passage);
+                    ++i;
+                }
+            c.execScript("PRAGMA user_version = 2");
+        });
+    }
+    db::AppDatabase &database = temp.open(false);
+    EXPECT_EQ(test::await(database.run([](db::Connection &c) { return db::schema::userVersion(c); })),
+              db::schema::schemaVersion);
+    const QList<db::Question> all = test::await(
+        database.run([](db::Connection &c) { return storedQuestions(c, {QStringLiteral("a"), QStringLiteral("b")}); }));
+    ASSERT_EQ(all.size(), 2 * qsizetype(bankPassages(0).size()));
+    expectKeysGroupLikeText(all);
+}
+
 } // namespace
+

@@ -90,7 +90,7 @@ void StartupTest::unusableFilesAreRefusedAndLeftUntouched_data()
 {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("newer version") << "PRAGMA user_version = 3;"
+    QTest::newRow("newer version") << "PRAGMA user_version = 99;"
                                    << "was made by a newer version of Orvane, so this version cannot use it; "
                                       "the file has been left untouched";
     // Two pages of the subjects table overwritten with a pattern SQLite cannot read.

@@ -172,7 +172,7 @@ TEST_F(OrvanectlBackup, RestoreRefusesAndLeavesTheDatabaseByteForByte)
     ASSERT_TRUE(QFile::copy(good, newer));
     {
         db::Connection c(newer);
-        c.execScript("PRAGMA user_version = 3");
+        c.execScript("PRAGMA user_version = 99");
     }
 
     const struct {

@@ -15,7 +15,7 @@ TEST(OrvanectlDb, HealthyFileReportsEverything)
     temp.close();
     const CliRun r = orvanectl({"db", "check", "--db", temp.path()});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    for (const char *line : {"Schema version: 2", "Journal: write-ahead log", "Integrity check: ok", "Foreign-key check: ok", "Healthy."})
+    for (const char *line : {"Schema version: 3", "Journal: write-ahead log", "Integrity check: ok", "Foreign-key check: ok", "Healthy."})
         EXPECT_TRUE(r.out.contains(line)) << line << "\n" << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QRegularExpression("subjects\\s+47\\n")));
     EXPECT_TRUE(r.out.contains(QRegularExpression("session_answers\\s+0\\n")));

@@ -137,7 +137,7 @@ TEST_F(OrvanectlSafety, AWriteThatFillsTheDiskKeepsThePreviousFile)
 
 TEST_F(OrvanectlSafety, AFileFromANewerVersionIsRefusedAndUntouched)
 {
-    exec(db(), "PRAGMA user_version = 3");
+    exec(db(), "PRAGMA user_version = 99");
     const QByteArray before = readAll(db());
     const QString bank = file("english_2025.json");
     writeAll(bank, JsonBankParser::sampleTemplateJson().toUtf8());

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "connection.h"
+#include "passagekeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ std::string boolColumn(const char *name, const char *defaultValue, bool nullable
 std::vector<std::string> createTableStatements(int version)
 {
     const bool v2 = version >= 2;
+    const bool v3 = version >= 3;
     std::vector<std::string> out;
     out.push_back(R"(CREATE TABLE IF NOT EXISTS "app_settings" ("key" TEXT NOT NULL, "value" TEXT NOT NULL, "updated_at" INTEGER NOT NULL, PRIMARY KEY ("key")))");
     out.push_back(R"(CREATE TABLE IF NOT EXISTS "exam_levels" ("id" TEXT NOT NULL, "name" TEXT NOT NULL, "short_name" TEXT NOT NULL, "description" TEXT NOT NULL, "default_duration_minutes" INTEGER NOT NULL, )" +
@@ -42,7 +44,8 @@ std::vector<std::string> createTableStatements(int version)
     out.push_back(R"(CREATE TABLE IF NOT EXISTS "question_banks" ("id" TEXT NOT NULL, "subject_id" TEXT NOT NULL, "exam_level_id" TEXT NOT NULL, "class_level" TEXT NOT NULL, "year" INTEGER NOT NULL, "title" TEXT NOT NULL, "instructions" TEXT NULL, "duration_minutes" INTEGER NOT NULL, "source_file_name" TEXT NOT NULL, "question_count" INTEGER NOT NULL, )" +
                   (v2 ? boolColumn("is_archived", "0") + ", " : std::string()) +
                   R"("imported_at" INTEGER NOT NULL, PRIMARY KEY ("id")))");
-    out.push_back(R"(CREATE TABLE IF NOT EXISTS "questions" ("id" TEXT NOT NULL, "bank_id" TEXT NOT NULL REFERENCES question_banks (id) ON DELETE CASCADE, "external_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "section" TEXT NULL, "passage" TEXT NULL, "question_text" TEXT NOT NULL, "options_json" TEXT NOT NULL, "correct_option" TEXT NOT NULL, "explanation" TEXT NULL, "topic" TEXT NULL, "difficulty" TEXT NULL, PRIMARY KEY ("id")))");
+    out.push_back(R"(CREATE TABLE IF NOT EXISTS "questions" ("id" TEXT NOT NULL, "bank_id" TEXT NOT NULL REFERENCES question_banks (id) ON DELETE CASCADE, "external_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "section" TEXT NULL, "passage" TEXT NULL, "question_text" TEXT NOT NULL, "options_json" TEXT NOT NULL, "correct_option" TEXT NOT NULL, "explanation" TEXT NULL, "topic" TEXT NULL, "difficulty" TEXT NULL, )" +
+                  (v3 ? std::string(R"("passage_key" INTEGER NULL, )") : std::string()) + R"(PRIMARY KEY ("id")))");
     out.push_back(R"(CREATE TABLE IF NOT EXISTS "student_users" ("id" TEXT NOT NULL, "username" TEXT NOT NULL UNIQUE, "display_name" TEXT NOT NULL, "class_level" TEXT NOT NULL, "password_hash" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "last_login_at" INTEGER NULL, PRIMARY KEY ("id")))");
     out.push_back(R"(CREATE TABLE IF NOT EXISTS "exam_sessions" ("id" TEXT NOT NULL, "student_id" TEXT NULL, "guest_name" TEXT NULL, "exam_level_id" TEXT NOT NULL, "subject_id" TEXT NOT NULL, "subject_name" TEXT NOT NULL, "bank_ids_json" TEXT NOT NULL, "year_label" TEXT NOT NULL, "exam_look" TEXT NOT NULL, "practice_mode" TEXT NOT NULL, )" +
                   boolColumn("instant_feedback", "0") +
@@ -62,6 +65,8 @@ std::vector<std::string> createIndexStatements()
         "CREATE INDEX IF NOT EXISTS idx_session_answers_session_id ON session_answers (session_id)",
         "CREATE INDEX IF NOT EXISTS idx_questions_bank_id ON questions (bank_id)",
         "CREATE INDEX IF NOT EXISTS idx_exam_sessions_student_id ON exam_sessions (student_id)",
+        // Holds all a draw reads of each candidate, so drawing never touches the question rows.
+        "CREATE INDEX IF NOT EXISTS idx_questions_draw ON questions (bank_id, order_index, passage_key)",
     };
 }
 
@@ -88,6 +93,10 @@ const UpgradeStep upgradeSteps[] = {
     {2, [](Connection &c) {
          c.execScript(R"(ALTER TABLE question_banks ADD COLUMN "is_archived" INTEGER NOT NULL DEFAULT 0 CHECK ("is_archived" IN (0, 1)))");
          c.execScript(R"(ALTER TABLE exam_sessions ADD COLUMN "deadline_at" INTEGER NULL)");
+     }},
+    {3, [](Connection &c) {
+         c.execScript(R"(ALTER TABLE questions ADD COLUMN "passage_key" INTEGER NULL)");
+         passagekeys::fill(c);
      }},
 };
 

@@ -12,11 +12,12 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int schemaVersion = 2;
+inline constexpr int schemaVersion = 3;
 
 
 // CREATE TABLE statements in creation order. Version 1 lacks question_banks.is_archived and
-// exam_sessions.deadline_at; it is kept only to describe files written by older releases.
+// exam_sessions.deadline_at, version 2 questions.passage_key; older versions are kept only to
+// describe files written by older releases.
 std::vector<std::string> createTableStatements(int version = schemaVersion);
 std::vector<std::string> createIndexStatements();
 

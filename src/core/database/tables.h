@@ -61,7 +61,8 @@
     X(QString, correctOption, "correct_option", true)                                              \
     X(std::optional<QString>, explanation, "explanation", false)                                   \
     X(std::optional<QString>, topic, "topic", false)                                               \
-    X(std::optional<QString>, difficulty, "difficulty", false)
+    X(std::optional<QString>, difficulty, "difficulty", false)                                     \
+    X(std::optional<qint64>, passageKey, "passage_key", false)
 
 #define ORVANE_STUDENT_USERS_COLUMNS(X)                                                            \
     X(QString, id, "id", true)                                                                     \

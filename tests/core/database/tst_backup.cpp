@@ -177,7 +177,7 @@ TEST_F(BackupTest, InspectRefusesWhatCannotBeRestored)
     writeBytes(text, QByteArray("not a database at all\n").repeated(300));
     const QString newer = out("newer.sqlite");
     QFile::copy(good, newer);
-    run(newer, "PRAGMA user_version = 3");
+    run(newer, "PRAGMA user_version = 99");
     const QString partial = out("partial.sqlite");
     QFile::copy(good, partial);
     run(partial, "DROP TABLE session_answers");
@@ -272,7 +272,7 @@ TEST_F(BackupTest, RestoreRefusalsLeaveTheDatabaseAsItWas)
     db::backupDatabase(temp.path(), backup);
     const QString newer = out("newer.sqlite");
     QFile::copy(backup, newer);
-    run(newer, "PRAGMA user_version = 3");
+    run(newer, "PRAGMA user_version = 99");
     const QString database = bytesOf(temp.path()).toBase64();
     const QStringList files = filesIn(temp.dirPath());
 

@@ -75,7 +75,7 @@ TEST(Schema, NewFileHasTheTablesIndexesAndVersion)
     temp.close();
     const QString path = temp.path();
 
-    EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), QStringList{"3"});
     EXPECT_EQ(rawQuery(path, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                              "ORDER BY rowid"),
               QStringList({"app_settings", "exam_levels", "subjects", "question_banks", "questions",
@@ -83,7 +83,7 @@ TEST(Schema, NewFileHasTheTablesIndexesAndVersion)
     EXPECT_EQ(rawQuery(path, "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type = 'index' AND "
                              "name LIKE 'idx_%' ORDER BY rowid"),
               QStringList({"idx_session_answers_session_id:session_answers", "idx_questions_bank_id:questions",
-                           "idx_exam_sessions_student_id:exam_sessions"}));
+                           "idx_exam_sessions_student_id:exam_sessions", "idx_questions_draw:questions"}));
 
     // Column order of every table matches its row type.
     EXPECT_EQ(actualColumns(path, "app_settings"), expectedColumns<AppSetting>());
@@ -101,7 +101,7 @@ TEST(Schema, NewFileHasTheTablesIndexesAndVersion)
     EXPECT_EQ(tableSql(path, "exam_levels"),
               R"(CREATE TABLE "exam_levels" ("id" TEXT NOT NULL, "name" TEXT NOT NULL, "short_name" TEXT NOT NULL, "description" TEXT NOT NULL, "default_duration_minutes" INTEGER NOT NULL, "is_enabled" INTEGER NOT NULL DEFAULT 1 CHECK ("is_enabled" IN (0, 1)), "sort_order" INTEGER NOT NULL, PRIMARY KEY ("id")))");
     EXPECT_EQ(tableSql(path, "questions"),
-              R"(CREATE TABLE "questions" ("id" TEXT NOT NULL, "bank_id" TEXT NOT NULL REFERENCES question_banks (id) ON DELETE CASCADE, "external_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "section" TEXT NULL, "passage" TEXT NULL, "question_text" TEXT NOT NULL, "options_json" TEXT NOT NULL, "correct_option" TEXT NOT NULL, "explanation" TEXT NULL, "topic" TEXT NULL, "difficulty" TEXT NULL, PRIMARY KEY ("id")))");
+              R"(CREATE TABLE "questions" ("id" TEXT NOT NULL, "bank_id" TEXT NOT NULL REFERENCES question_banks (id) ON DELETE CASCADE, "external_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "section" TEXT NULL, "passage" TEXT NULL, "question_text" TEXT NOT NULL, "options_json" TEXT NOT NULL, "correct_option" TEXT NOT NULL, "explanation" TEXT NULL, "topic" TEXT NULL, "difficulty" TEXT NULL, "passage_key" INTEGER NULL, PRIMARY KEY ("id")))");
     EXPECT_EQ(tableSql(path, "session_answers"),
               R"(CREATE TABLE "session_answers" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "session_id" TEXT NOT NULL REFERENCES exam_sessions (id) ON DELETE CASCADE, "question_id" TEXT NOT NULL, "order_index" INTEGER NOT NULL, "selected_option" TEXT NULL, "is_flagged" INTEGER NOT NULL DEFAULT 0 CHECK ("is_flagged" IN (0, 1)), "is_checked" INTEGER NOT NULL DEFAULT 0 CHECK ("is_checked" IN (0, 1)), "is_correct" INTEGER NULL CHECK ("is_correct" IN (0, 1)), "answered_at" INTEGER NULL))");
     const QString sessions = tableSql(path, "exam_sessions");
@@ -133,13 +133,13 @@ TEST(Schema, UpgradesASchemaOneFile)
 
     temp.open(false);
     temp.close();
-    EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), QStringList{"3"});
     EXPECT_EQ(actualColumns(path, "question_banks").last(), "is_archived");
     EXPECT_EQ(actualColumns(path, "exam_sessions").last(), "deadline_at");
     EXPECT_EQ(rawQuery(path, "SELECT is_archived FROM question_banks"), QStringList{"0"});
     EXPECT_EQ(rawQuery(path, "SELECT deadline_at IS NULL FROM exam_sessions"), QStringList{"1"});
     EXPECT_EQ(rawQuery(path, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
-              QStringList{"3"});
+              QStringList{"4"});
     // The added boolean refuses other values like every boolean column.
     EXPECT_TRUE(tableSql(path, "question_banks").contains(R"(CHECK ("is_archived" IN (0, 1)))"));
 
@@ -208,7 +208,7 @@ TEST(Schema, NewerAndDamagedFilesAreRefusedAndLeftUntouched)
         std::function<void(const QString &)> spoil;
         UnusableFileError::Kind kind;
     } cases[] = {
-        {"newer version", [](const QString &p) { rawExec(p, "PRAGMA user_version = 3;"); }, UnusableFileError::NewerVersion},
+        {"newer version", [](const QString &p) { rawExec(p, "PRAGMA user_version = 99;"); }, UnusableFileError::NewerVersion},
         {"damaged page", damageSubjectsPage, UnusableFileError::Damaged},
     };
     for (const auto &c : cases) {

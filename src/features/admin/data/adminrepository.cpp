@@ -1,5 +1,6 @@
 #include "adminrepository.h"
 
+#include "core/database/passagekeys.h"
 #include "core/database/usererror.h"
 
 #include <QFile>
@@ -115,6 +116,7 @@ db::QuestionBank storeBank(db::Connection &c, const BankChoice &choice, const Js
                   newUuid(), bankId, q.id, order++, q.section, q.passage, q.questionText, optionsJson(q.options),
                   q.correctOption, q.explanation, q.topic, q.difficulty);
     }
+    db::passagekeys::fill(c, bankId);
     return db::tables::questionBanks.select(c, "WHERE id = ?", bankId).first();
 }
 

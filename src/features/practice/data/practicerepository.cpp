@@ -1,5 +1,6 @@
 #include "practicerepository.h"
 
+#include "core/database/passagekeys.h"
 #include "core/database/usererror.h"
 #include "sessionstatus.h"
 
@@ -22,7 +23,8 @@ template <class T> QFuture<T> refuse(const QString &message)
 }
 
 // The paper order as positions into n questions (ordered by order index). bankOf(i) is any
-// hashable key of question i's bank, passageOf(i) its passage or nothing.
+// hashable key of question i's bank; passageOf(i) is nothing when question i has no passage,
+// else a hashable key equal for exactly the questions of its bank sharing that passage.
 template <class BankOf, class PassageOf>
 std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passageOf, bool spread, int count,
                                      bool shuffle, UniformRandom &random)
@@ -39,7 +41,8 @@ std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passa
     using BankKey = std::decay_t<decltype(bankOf(0))>;
     QHash<BankKey, qsizetype> bankPosition; // banks in order of first appearance
     std::vector<std::vector<qsizetype>> bankUnits;
-    std::vector<QHash<QString, qsizetype>> bankPassages; // passage text -> its unit, per bank
+    using PassageKey = typename std::decay_t<decltype(passageOf(0))>::value_type;
+    std::vector<QHash<PassageKey, qsizetype>> bankPassages; // passage -> its unit, per bank
     std::vector<qsizetype> unitOf(static_cast<size_t>(n));
     qsizetype units = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -53,15 +56,13 @@ std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passa
         } else {
             bank = *bankIt;
         }
-        const std::optional<QString> &rawPassage = passageOf(i);
-        const QString passage = rawPassage ? rawPassage->trimmed() : QString();
-        if (!passage.isEmpty()) {
-            const auto known = bankPassages[size_t(bank)].constFind(passage);
+        if (const auto passage = passageOf(i)) {
+            const auto known = bankPassages[size_t(bank)].constFind(*passage);
             if (known != bankPassages[size_t(bank)].cend()) {
                 unitOf[size_t(i)] = *known;
                 continue;
             }
-            bankPassages[size_t(bank)].insert(passage, units);
+            bankPassages[size_t(bank)].insert(*passage, units);
         }
         bankUnits[size_t(bank)].push_back(units);
         unitOf[size_t(i)] = units++;
@@ -119,33 +120,40 @@ std::vector<qsizetype> drawPositions(qsizetype n, BankOf bankOf, PassageOf passa
     return paper;
 }
 
-// What the draw needs of the chosen banks' questions: reading whole questions of twenty
-// large banks to keep sixty of them would be most of the cost of starting a paper.
-struct DrawCandidates {
-    struct Entry {
-        int orderIndex;
-        int bankPosition; // in the chosen list
-        qint64 rowId;
-        qsizetype row; // into passages
-    };
-    std::vector<Entry> entries; // paper order before drawing
-    std::vector<std::optional<QString>> passages;
+// What the draw needs of each candidate, all held by one index: the question rows (and their
+// passages) of twenty large banks are never read to keep sixty of them.
+struct DrawCandidate {
+    int orderIndex;
+    int bankPosition; // in the chosen list
+    qint64 rowId;
+    qint64 passageKey; // 0: no passage
 };
 
-DrawCandidates readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
+std::vector<DrawCandidate> readDrawCandidates(db::Connection &c, const QString &bankIdsJson)
 {
-    auto st = c.prepare("SELECT q.rowid, q.order_index, chosen.position, q.passage FROM questions q "
-                        "JOIN (SELECT value AS bank_id, MIN(key) AS position FROM json_each(?) GROUP BY value) "
-                        "chosen ON chosen.bank_id = q.bank_id");
-    st.bind(1, bankIdsJson);
-    DrawCandidates candidates;
-    while (st.step()) {
-        const qsizetype row = qsizetype(candidates.passages.size());
-        candidates.entries.push_back({st.get<int>(1), st.get<int>(2), st.get<qint64>(0), row});
-        candidates.passages.push_back(st.isNull(3) ? std::nullopt : std::optional<QString>(st.get<QString>(3)));
+    std::vector<DrawCandidate> candidates;
+    bool unkeyed = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto st = c.prepare("SELECT q.rowid, q.order_index, chosen.position, q.passage_key "
+                            "FROM (SELECT value AS bank_id, MIN(key) AS position FROM json_each(?) GROUP BY value) "
+                            "chosen JOIN questions q INDEXED BY idx_questions_draw ON q.bank_id = chosen.bank_id");
+        st.bind(1, bankIdsJson);
+        candidates.clear();
+        unkeyed = false;
+        while (st.step()) {
+            unkeyed = unkeyed || st.isNull(3);
+            candidates.push_back({st.get<int>(1), st.get<int>(2), st.get<qint64>(0), st.get<qint64>(3)});
+        }
+        if (!unkeyed) break;
+        // Questions written without keys (by hand, or by an older version): key their banks once.
+        auto banks = c.prepare("SELECT DISTINCT value FROM json_each(?)");
+        banks.bind(1, bankIdsJson);
+        QStringList bankIds;
+        while (banks.step()) bankIds << banks.get<QString>(0);
+        for (const QString &bankId : bankIds) db::passagekeys::fill(c, bankId);
     }
     // Order index first; questions of different banks with the same index follow the chosen order.
-    std::sort(candidates.entries.begin(), candidates.entries.end(), [](const auto &a, const auto &b) {
+    std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
         return std::tie(a.orderIndex, a.bankPosition, a.rowId) < std::tie(b.orderIndex, b.bankPosition, b.rowId);
     });
     return candidates;
@@ -233,8 +241,13 @@ QList<db::Question> PracticeRepository::selectQuestionsForSession(const QList<db
 {
     const std::vector<qsizetype> order = drawPositions(
         questions.size(), [&](qsizetype i) -> const QString & { return questions[i].bankId; },
-        [&](qsizetype i) -> const std::optional<QString> & { return questions[i].passage; }, spread, count, shuffle,
-        random);
+        [&](qsizetype i) {
+            // White space around a passage does not make it another passage.
+            const std::optional<QString> &passage = questions[i].passage;
+            const QString trimmed = passage ? passage->trimmed() : QString();
+            return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+        },
+        spread, count, shuffle, random);
     QList<db::Question> paper;
     paper.reserve(qsizetype(order.size()));
     for (qsizetype i : order) paper.append(questions[i]);
@@ -250,15 +263,15 @@ QFuture<QString> PracticeRepository::createExamSession(const ExamSessionRequest 
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(request.bankIds)).toJson(QJsonDocument::Compact));
     UniformRandom &random = m_random;
     return m_database.transaction([request, now, bankIdsJson, &random](db::Connection &c) {
-        const DrawCandidates candidates = readDrawCandidates(c, bankIdsJson);
-        const std::vector<DrawCandidates::Entry> &entries = candidates.entries;
+        const std::vector<DrawCandidate> entries = readDrawCandidates(c, bankIdsJson);
         if (entries.empty()) throw UserError(QStringLiteral("No questions found in the selected question banks."));
 
         const bool spread = request.mixYears || request.bankIds.size() >= 2;
         const std::vector<qsizetype> paper = drawPositions(
             qsizetype(entries.size()), [&](qsizetype i) { return entries[size_t(i)].bankPosition; },
-            [&](qsizetype i) -> const std::optional<QString> & {
-                return candidates.passages[size_t(entries[size_t(i)].row)];
+            [&](qsizetype i) {
+                const qint64 key = entries[size_t(i)].passageKey;
+                return key == 0 ? std::nullopt : std::optional<qint64>(key);
             },
             spread, request.questionCount, request.shuffle, random);
 
