@@ -75,17 +75,8 @@ private:
 
 } // namespace
 
-// 60 questions with shuffle and spread from 20 banks of 2000.
-static void BM_CreateSession60From20Banks(benchmark::State &state)
-{
-    BankFile file(20, 2000);
-    PracticeRepository practice(file.database());
-    const ExamSessionRequest request = file.request(60);
-    for (auto _ : state) benchmark::DoNotOptimize(wait(practice.createExamSession(request)));
-}
-BENCHMARK(BM_CreateSession60From20Banks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Every question of one bank of 2000, shuffled.
+// Every question of one bank of 2000 short questions, shuffled (the realistic draws are in
+// bench_draw.cpp).
 static void BM_CreateSessionAll2000OfOneBank(benchmark::State &state)
 {
     BankFile file(1, 2000);

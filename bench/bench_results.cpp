@@ -1,101 +1,207 @@
-// Class results: the completed-results query, the CSV and PDF sheets, and one result slip.
+// Class results over a school's store: UUID ids, 800 accounts, one paper in ten a guest's,
+// twelve subjects over three levels, papers completed across a whole year, read in the local
+// time zone (benchmain sets Africa/Lagos unless TZ is set). "Warm" figures repeat the work in
+// one program; "FreshProcess" figures are the first load after opening the file in a newly
+// started program, and mean something only as the first benchmark of a process: run them
+// through bench/coldrun.py.
+
+#include "benchsupport.h"
 
 #include "core/database/appdatabase.h"
+#include "core/database/schema.h"
 #include "core/export/resultexporter.h"
 #include "features/admin/data/adminrepository.h"
+#include "features/admin/data/classresults.h"
 #include "features/review/data/reviewreport.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace orvane;
+using namespace orvane::bench;
 
 namespace {
 
-template <class T> T waitResult(QFuture<T> f)
+QString resultsFixturePath(int sessions)
 {
-    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return f.result();
+    return fixturePath(QStringLiteral("results-%1-v%2.sqlite").arg(sessions).arg(db::schema::schemaVersion));
 }
 
-// A seeded store with 500 students and n completed sessions (one in ten a guest paper).
-struct ResultsStore {
-    explicit ResultsStore(int sessions)
-        : db(dir.filePath(QStringLiteral("results.sqlite")))
+// Made once per size and schema version; answers whether it had to be made now. Nine papers
+// in ten are completed, the rest still in progress.
+bool makeResultsFixture(int sessions)
+{
+    const QString path = resultsFixturePath(sessions);
+    if (QFileInfo::exists(path)) return false;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
     {
-        waitResult(db.ensureSeeded().then([] { return 0; }));
-        waitResult(db.transaction([sessions](db::Connection &c) {
-            c.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-                      "INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at) "
-                      "SELECT 'u' || i, 'student' || i, 'Student ' || i, 'JSS ' || (i % 3 + 1), 'h', 0 FROM n");
-            c.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                      "INSERT INTO exam_sessions (id, student_id, guest_name, exam_level_id, subject_id, subject_name, "
-                      "bank_ids_json, year_label, exam_look, practice_mode, status, total_questions, correct_count, "
-                      "elapsed_seconds, duration_seconds, remaining_seconds, started_at, completed_at, updated_at) "
-                      "SELECT 's' || i, CASE WHEN i % 10 = 0 THEN NULL ELSE 'u' || (i % 500 + 1) END, "
-                      "CASE WHEN i % 10 = 0 THEN 'Guest ' || i END, 'junior_waec', 'maths', "
-                      "CASE i % 3 WHEN 0 THEN 'Mathematics' WHEN 1 THEN 'English' ELSE 'Basic Science' END, "
-                      "'[]', '2024', 'waec', 'timedExam', 'completed', 40, i % 41, 1800, 3600, 0, 0, "
-                      "1700000000 + i, 1700000000 + i FROM n",
-                      sessions);
-            return 0;
+        db::AppDatabase database(building);
+        wait(database.ensureSeeded());
+        wait(database.transaction([sessions](db::Connection &c) {
+            static const QStringList first{"Chiamaka", "Tunde", "Ngozi", "Emeka", "Aisha", "Ibrahim", "Funmilayo",
+                                           "Chinedu", "Zainab", "Oluwaseun", "Amarachi", "Yusuf", "Kelechi", "Bisola"};
+            static const QStringList last{"Okafor", "Adeyemi", "Nwosu", "Bello", "Eze", "Abubakar", "Okonkwo",
+                                          "Olawale", "Danjuma", "Chukwu", "Adebayo", "Ibe", "Musa"};
+            static const QStringList classes{"JSS 1", "JSS 2", "JSS 3", "SSS 1", "SSS 2", "SSS 3"};
+            static const QStringList levels{"junior_waec", "senior_waec", "jamb_utme"};
+            static const QStringList subjects{"Mathematics", "English Studies", "Basic Science", "Civic Education",
+                                              "Physics", "Chemistry", "Biology", "Economics", "Government",
+                                              "Literature in English", "Agricultural Science", "Yoruba"};
+            UuidSource uuids(7);
+            std::mt19937 &engine = uuids.engine();
+            QStringList students;
+            for (int i = 0; i < 800; ++i) {
+                const QString id = uuids.next();
+                students << id;
+                c.execute("INSERT INTO student_users (id, username, display_name, class_level, password_hash, "
+                          "created_at) VALUES (?, ?, ?, ?, 'h', 1735689600)",
+                          id, QStringLiteral("student%1").arg(i),
+                          first[int(engine() % first.size())] + u' ' + last[int(engine() % last.size())],
+                          classes[i % classes.size()]);
+            }
+            const qint64 yearStart = 1735689600; // 1 January 2025, UTC
+            for (int i = 0; i < sessions; ++i) {
+                const bool guest = i % 10 == 0;
+                const bool completed = i % 10 != 5;
+                const qint64 started = yearStart + qint64(engine() % 31536000u);
+                const int total = 40 + int(engine() % 3) * 10;
+                const int elapsed = 300 + int(engine() % 3000);
+                c.execute("INSERT INTO exam_sessions (id, student_id, guest_name, exam_level_id, subject_id, "
+                          "subject_name, bank_ids_json, year_label, exam_look, practice_mode, status, "
+                          "total_questions, answered_count, correct_count, elapsed_seconds, duration_seconds, "
+                          "remaining_seconds, started_at, completed_at, updated_at) "
+                          "VALUES (?, ?, ?, ?, 's', ?, '[]', ?, 'waec', ?, ?, ?, ?, ?, ?, 3600, 0, ?, ?, ?)",
+                          uuids.next(),
+                          guest ? std::optional<QString>() : std::optional<QString>(students[int(engine() % 800)]),
+                          guest ? std::optional<QString>(QStringLiteral("Guest %1").arg(i)) : std::optional<QString>(),
+                          levels[i % 3], subjects[int(engine() % subjects.size())],
+                          QString::number(2015 + int(engine() % 10)),
+                          engine() % 2 ? QStringLiteral("timedExam") : QStringLiteral("untimedPractice"),
+                          completed ? QStringLiteral("completed") : QStringLiteral("in_progress"), total, total,
+                          int(engine() % (total + 1)), elapsed, started,
+                          completed ? std::optional<qint64>(started + elapsed) : std::optional<qint64>(),
+                          started + elapsed);
+            }
         }));
     }
-    QTemporaryDir dir;
-    db::AppDatabase db;
-};
+    QFile::rename(building, path);
+    return true;
+}
 
-QList<SessionResultRow> rowsOf(int n)
+void storeSizes(benchmark::internal::Benchmark *b) { b->ArgName("papers")->Arg(20000)->Arg(200000); }
+
+// The rows of the 20,000-paper store, read once per process.
+const QList<SessionResultRow> &rows20k()
 {
-    static ResultsStore store(20000);
-    QList<SessionResultRow> rows =
-        waitResult(store.db.run([](db::Connection &c) { return AdminRepository::readCompletedResults(c); }));
-    return rows.mid(0, n);
+    static const QList<SessionResultRow> rows = [] {
+        makeResultsFixture(20000);
+        db::AppDatabase database(resultsFixturePath(20000));
+        wait(database.ensureSeeded());
+        return wait(database.run([](db::Connection &c) { return AdminRepository::readCompletedResults(c); }));
+    }();
+    return rows;
 }
 
 } // namespace
 
-// From creating the live query to its first value, over 20,000 completed papers.
-static void BM_WatchCompletedResults20k(benchmark::State &state)
+// From creating the completed-results live query to its first value on this thread, repeated
+// in one program.
+static void BM_CompletedResultsFirstValue_Warm(benchmark::State &state)
 {
-    ResultsStore store(20000);
-    AdminRepository repository(store.db);
+    const int papers = int(state.range(0));
+    makeResultsFixture(papers);
+    db::AppDatabase database(resultsFixturePath(papers));
+    wait(database.ensureSeeded());
+    AdminRepository repository(database);
     qsizetype rows = 0;
     for (auto _ : state) {
         std::unique_ptr<db::LiveQuery<QList<SessionResultRow>>> live(repository.watchCompletedResults());
-        while (live->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        rows = live->value()->size();
+        rows = firstValue(*live).size();
     }
     state.counters["rows"] = double(rows);
+    state.counters["us_per_row"] =
+        benchmark::Counter(double(rows) * double(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_WatchCompletedResults20k)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CompletedResultsFirstValue_Warm)->Apply(storeSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same, once, right after opening the file (not timed; "open_ms") in a newly started
+// program. One sample per process: use bench/coldrun.py.
+static void BM_CompletedResultsFirstValue_FirstInFreshProcess(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int papers = int(state.range(0));
+    if (makeResultsFixture(papers)) {
+        state.SkipWithError("the fixture was made in this process; run again for a fresh-process figure");
+        return;
+    }
+    double openMs = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        db::AppDatabase database(resultsFixturePath(papers));
+        wait(database.ensureSeeded());
+        AdminRepository repository(database);
+        const auto t1 = Clock::now();
+        std::unique_ptr<db::LiveQuery<QList<SessionResultRow>>> live(repository.watchCompletedResults());
+        rows = firstValue(*live).size();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        openMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["open_ms"] = openMs;
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_CompletedResultsFirstValue_FirstInFreshProcess)->Apply(storeSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+
+// What the results tab does with a new list before filters are touched: the subject choices
+// and the unfiltered rows.
+static void BM_ClassResultsSubjectsAndUnfilteredRows20k(benchmark::State &state)
+{
+    const QList<SessionResultRow> &rows = rows20k();
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(classresults::subjectChoices(rows));
+        shown = classresults::filter(rows, classresults::Filters{}).size();
+    }
+    state.counters["rows"] = double(shown);
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_ClassResultsSubjectsAndUnfilteredRows20k)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The CSV sheet of 20,000 rows, encoded as the file's UTF-8 bytes.
 static void BM_ClassResultsCsv20k(benchmark::State &state)
 {
-    const QList<SessionResultRow> rows = rowsOf(20000);
+    const QList<SessionResultRow> &rows = rows20k();
     qsizetype bytes = 0;
     for (auto _ : state) bytes = ResultExporter::buildClassResultsCsv(rows).toUtf8().size();
     state.counters["rows"] = double(rows.size());
     state.counters["bytes"] = double(bytes);
+    state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_ClassResultsCsv20k)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The printable class sheet of the first 2000 rows.
 static void BM_ClassResultsPdf2k(benchmark::State &state)
 {
-    const QList<SessionResultRow> rows = rowsOf(2000);
+    const QList<SessionResultRow> rows = rows20k().mid(0, 2000);
     const SchoolBranding branding{QStringLiteral("Hope Academy"), QStringLiteral("Knowledge is light"), std::nullopt};
     QByteArray pdf;
-    for (auto _ : state) pdf = waitResult(ResultExporter::buildClassResultsPdf(branding, QStringLiteral("All Levels"), rows));
+    for (auto _ : state) pdf = wait(ResultExporter::buildClassResultsPdf(branding, QStringLiteral("All Levels"), rows));
     state.counters["rows"] = double(rows.size());
     state.counters["pages"] = double(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"));
     state.counters["bytes"] = double(pdf.size());
 }
 BENCHMARK(BM_ClassResultsPdf2k)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// A 40-question paper over eight topics.
-static void BM_ResultSlip(benchmark::State &state)
+// The result slip of a 40-question paper over eight topics.
+static void BM_ResultSlip40Questions(benchmark::State &state)
 {
     ExamSessionBundle bundle;
     bundle.examTitle = QStringLiteral("Junior WAEC");
@@ -116,8 +222,8 @@ static void BM_ResultSlip(benchmark::State &state)
     const SchoolBranding branding{QStringLiteral("Hope Academy"), QString(), std::nullopt};
     QByteArray pdf;
     for (auto _ : state)
-        pdf = waitResult(ResultExporter::buildStudentResultSlipPdf(branding, QStringLiteral("JSS 3"),
-                                                                   QStringLiteral("Ada Obi"), report));
+        pdf = wait(ResultExporter::buildStudentResultSlipPdf(branding, QStringLiteral("JSS 3"),
+                                                             QStringLiteral("Ada Obi"), report));
     state.counters["pages"] = double(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"));
 }
-BENCHMARK(BM_ResultSlip)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResultSlip40Questions)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -2,9 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 // Google Benchmark with a Qt application object, so futures and live queries deliver.
 int main(int argc, char **argv)
 {
+    // Dates are read and shown in local time: measure in a school's zone unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "Africa/Lagos");
+#ifdef Q_OS_UNIX
+    tzset();
+#endif
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,10 @@
 #include "resultexporter.h"
 
 #include "core/constants/nigeriangrading.h"
+#include "core/utils/localtime.h"
 #include "resultformat.h"
+
+#include <cstdio>
 
 namespace orvane {
 
@@ -22,6 +25,20 @@ void appendCsvCell(QString &out, QStringView text)
     }
     out += text;
     out += QLatin1Char('"');
+}
+
+// "yyyy-MM-dd HH:mm" in local time, written digit by digit: a locale pattern per row is
+// most of the cost of a large sheet.
+QString csvTime(const QDateTime &time)
+{
+    const QDateTime local = localtime::toLocal(time);
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return resultformat::dateTime(time, QStringLiteral("yyyy-MM-dd HH:mm"));
+    char text[17];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+    return QString::fromLatin1(text, 16);
 }
 
 void appendCsvLine(QString &out, std::initializer_list<QStringView> cells)
@@ -60,8 +77,7 @@ QString ResultExporter::buildClassResultsCsv(const QList<SessionResultRow> &rows
               QString::number(row.correctCount), QString::number(row.totalQuestions),
               resultformat::decimal(percent, 1), grade.code, grade.beceRemark,
               resultformat::decimal(row.elapsedSeconds / 60.0, 1),
-              row.completedAt ? resultformat::dateTime(*row.completedAt, QStringLiteral("yyyy-MM-dd HH:mm"))
-                              : QString()});
+              row.completedAt ? csvTime(*row.completedAt) : QString()});
     }
     return out;
 }

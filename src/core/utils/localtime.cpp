@@ -18,7 +18,10 @@ QDateTime fromSecsSinceEpoch(qint64 secs)
 QDateTime toLocal(const QDateTime &time)
 {
     const QTimeZone local = zone();
-    return local.isValid() ? time.toTimeZone(local) : time.toLocalTime();
+    if (!local.isValid()) return time.toLocalTime();
+    // Times read from the store are already local: converting them again is the costly part.
+    if (time.timeSpec() == Qt::TimeZone && time.timeZone() == local) return time;
+    return time.toTimeZone(local);
 }
 
 } // namespace orvane::localtime

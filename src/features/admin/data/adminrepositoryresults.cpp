@@ -20,6 +20,8 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
         "WHERE es.status = ? ORDER BY es.completed_at DESC, es.updated_at DESC");
     st.bindAll(sessionstatus::completed);
     QList<SessionResultRow> rows;
+    // Counting the whole table walks its smallest index: a cheap upper bound.
+    rows.reserve(c.scalar<qint64>("SELECT COUNT(*) FROM exam_sessions").value_or(0));
     while (st.step()) {
         SessionResultRow row;
         row.sessionId = st.get<QString>(0);
@@ -41,7 +43,8 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
         row.correctCount = st.get<int>(11);
         row.totalQuestions = st.get<int>(12);
         row.elapsedSeconds = st.get<int>(13);
-        if (!st.isNull(14)) row.completedAt = st.get<QDateTime>(14);
+        // Kept in UTC: the one conversion to local time happens where the time is shown.
+        if (!st.isNull(14)) row.completedAt = QDateTime::fromSecsSinceEpoch(st.get<qint64>(14), Qt::UTC);
         rows.append(std::move(row));
     }
     return rows;

@@ -1,17 +1,19 @@
 #include "classresults.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace orvane::classresults {
 
 QStringList subjectChoices(const QList<SessionResultRow> &rows)
 {
-    QStringList names;
-    names.reserve(rows.size());
-    for (const SessionResultRow &row : rows) names.append(row.subjectName);
+    // Thousands of rows share a dozen names: collect the distinct ones, then sort those.
+    QSet<QString> distinct;
+    for (const SessionResultRow &row : rows) distinct.insert(row.subjectName);
+    QStringList names(distinct.cbegin(), distinct.cend());
     // QString's operator< compares UTF-16 code units: upper case before lower case.
     std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
@@ -23,6 +25,8 @@ QString effectiveSubject(const QString &chosen, const QStringList &choices)
 QList<SessionResultRow> filter(const QList<SessionResultRow> &rows, const Filters &filters)
 {
     const QString search = filters.search.trimmed().toLower();
+    // Nothing chosen: the same (shared) list, without copying a row.
+    if (filters.level == all && filters.classLevel == all && filters.subject == all && search.isEmpty()) return rows;
     QList<SessionResultRow> out;
     for (const SessionResultRow &row : rows) {
         if (filters.level != all && row.examLevelId != filters.level) continue;
