@@ -415,6 +415,57 @@ private slots:
                  QStringLiteral("pasted_bank.json (2)"));
     }
 
+    // "Browse JSON File(s)" picks several files at once, lists only JSON files, and stages the
+    // ticked ones; the template's save dialog says "Save". Both start in the documents folder.
+    void browsePicksSeveralJsonFiles()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem|shown.qml")));
+        Screen screen;
+        QVERIFY(screen.show("import QtQuick\nimport Orvane\nImportTab { width: 1000; height: 760 }\n"));
+        auto *tab = screen.view()->rootObject()->findChild<ImportTabController *>();
+        QVERIFY(tab);
+        auto *picker = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("filePicker"));
+        auto *templateDialog = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("templateSaveDialog"));
+        auto *openDialog = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("importOpenDialog"));
+        QVERIFY(picker && templateDialog && openDialog);
+        QCOMPARE(templateDialog->property("acceptLabel").toString(), QStringLiteral("Save"));
+        QCOMPARE(openDialog->property("acceptLabel").toString(), QStringLiteral("Open"));
+        QCOMPARE(picker->property("folder").toUrl(), ImportTabController::documentsFolder());
+        QCOMPARE(openDialog->property("currentFolder").toUrl(), ImportTabController::documentsFolder());
+
+        QTemporaryDir folder;
+        for (const char *name : {"english.json", "maths.json", "notes.txt"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(validBank);
+        }
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("more")));
+        picker->setProperty("folder", QUrl::fromLocalFile(folder.path()));
+
+        screen.click(QStringLiteral("browseButton"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("pickerEntry_maths.json")));
+        QVERIFY(screen.shown(QStringLiteral("pickerEntry_more")));
+        QVERIFY(!screen.item(QStringLiteral("pickerEntry_notes.txt")));
+        QVERIFY(!screen.enabled(QStringLiteral("pickerOpen")));
+        screen.click(QStringLiteral("pickerEntry_maths.json"));
+        screen.click(QStringLiteral("pickerEntry_english.json"));
+        QTRY_COMPARE(screen.text(QStringLiteral("pickerCount")), QStringLiteral("2 file(s) selected"));
+        screen.grab(QStringLiteral("import_file_picker"));
+        screen.click(QStringLiteral("pickerOpen"));
+        QTRY_COMPARE(stagedNames(*tab), (QStringList{"english.json", "maths.json"}));
+
+        // A second choice starts with nothing ticked; a folder opens with a click.
+        screen.click(QStringLiteral("browseButton"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("pickerEntry_more")));
+        QVERIFY(!screen.enabled(QStringLiteral("pickerOpen")));
+        screen.click(QStringLiteral("pickerEntry_more"));
+        QTRY_COMPARE(screen.text(QStringLiteral("pickerCount")), QStringLiteral("No matching files in this folder."));
+        screen.click(QStringLiteral("pickerUp"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("pickerEntry_maths.json")));
+        screen.click(QStringLiteral("pickerCancel"));
+        QCOMPARE(tab->staged().size(), 2);
+    }
+
     // In the console as it opens: the subject field has room for its hint and for long names
     // at every width, and the subject menu shows names as stored ("&" is not a mnemonic).
     void inspectorFieldsFitAtEveryWidth()

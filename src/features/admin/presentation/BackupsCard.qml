@@ -25,7 +25,7 @@ AppCard {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "backupSaveDialog"
         // Found when the dialog opens, not when it is made: the card may not be in a window yet.
@@ -37,7 +37,7 @@ AppCard {
         onRejected: backups.cancelSave()
     }
 
-    FileDialog {
+    AppFileDialog {
         id: openDialog
         objectName: "backupOpenDialog"
         parentWindow: card.Window.window

@@ -20,20 +20,30 @@ Item {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: openDialog
         objectName: "importOpenDialog"
         fileMode: FileDialog.OpenFiles
-        nameFilters: ["JSON files (*.json)"]
+        nameFilters: ["JSON question banks (*.json)"]
+        currentFolder: importer.documentsFolder
         onAccepted: importer.stageChosenFiles(selectedFiles)
     }
 
-    FileDialog {
+    // Qt's own dialog, which Linux gets without a desktop file chooser, picks one file only.
+    AppFilePicker {
+        id: filePicker
+        title: "Choose JSON Question Banks"
+        folder: importer.documentsFolder
+        nameFilters: ["*.json"]
+        onFilesChosen: urls => importer.stageChosenFiles(urls)
+    }
+
+    AppFileDialog {
         id: templateDialog
         objectName: "templateSaveDialog"
         fileMode: FileDialog.SaveFile
         defaultSuffix: "json"
-        nameFilters: ["JSON files (*.json)"]
+        nameFilters: ["JSON question banks (*.json)"]
         onAccepted: importer.saveTemplateToUrl(selectedFile)
         onRejected: importer.copyTemplate()
     }
@@ -150,7 +160,8 @@ Item {
                             objectName: "browseButton"
                             iconName: "file"
                             text: "Browse JSON File(s)"
-                            onClicked: openDialog.open()
+                            onClicked: Qt.platform.os === "windows" || Qt.platform.os === "osx" ? openDialog.open()
+                                                                                                : filePicker.open()
                         }
                         AppButton {
                             objectName: "pasteButton"

@@ -14,7 +14,8 @@ Item {
         id: results
         onSaveDialogRequested: (title, fileName, extension) => {
             saveDialog.title = title
-            saveDialog.nameFilters = [extension.toUpperCase() + " files (*." + extension + ")"]
+            saveDialog.nameFilters = [(extension === "pdf" ? "PDF results sheets" : "CSV spreadsheets")
+                                      + " (*." + extension + ")"]
             saveDialog.defaultSuffix = extension
             saveDialog.currentFolder = results.documentsFolder
             saveDialog.selectedFile = results.documentsFolder + "/" + fileName
@@ -22,7 +23,7 @@ Item {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "resultsSaveDialog"
         fileMode: FileDialog.SaveFile

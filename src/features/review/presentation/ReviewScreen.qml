@@ -22,7 +22,7 @@ Item {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "slipSaveDialog"
         fileMode: FileDialog.SaveFile
