@@ -1,5 +1,6 @@
 #include "examcontroller.h"
 
+#include "core/utils/continuation.h"
 #include "features/practice/data/examlookpalette.h"
 #include "features/practice/data/sessionstatus.h"
 
@@ -24,8 +25,9 @@ bool succeeded(QFuture<void> &future)
 }
 
 // Runs fn(future) on the application's thread once the future has finished, failed or not,
-// unless the controller is gone by then. The application object is the context because a
-// context destroyed before the future finishes is not allowed.
+// unless the controller is gone by then: for work that is followed up whatever its outcome
+// (whenDone covers the rest). The application object is the context because a context
+// destroyed before the future finishes is not allowed.
 template <class T, class F> void whenFinished(QFuture<T> future, ExamController *controller, F fn)
 {
     future.then(QCoreApplication::instance(),
@@ -66,22 +68,22 @@ void ExamController::load()
     emit stateChanged();
     emit clockChanged();
 
-    whenFinished(m_repository.loadSession(m_sessionId), this,
-        [this, generation](QFuture<std::optional<ExamSessionBundle>> &loaded) {
-            if (m_disposed || generation != m_generation) return;
-            try {
-                const std::optional<ExamSessionBundle> bundle = loaded.result();
-                if (!bundle) {
-                    m_loading = false;
-                    publish(ExamViewState::notFound(m_sessionId));
-                    return;
-                }
-                finishLoading(*bundle);
-            } catch (const std::exception &e) {
-                m_loading = false;
-                m_loadError = QString::fromUtf8(e.what());
-                emit stateChanged();
+    whenDone(
+        m_repository.loadSession(m_sessionId), this,
+        [generation](ExamController *self, const std::optional<ExamSessionBundle> &bundle) {
+            if (self->m_disposed || generation != self->m_generation) return;
+            if (!bundle) {
+                self->m_loading = false;
+                self->publish(ExamViewState::notFound(self->m_sessionId));
+                return;
             }
+            self->finishLoading(*bundle);
+        },
+        [generation](ExamController *self, const QString &error) {
+            if (self->m_disposed || generation != self->m_generation) return;
+            self->m_loading = false;
+            self->m_loadError = error;
+            emit self->stateChanged();
         });
 }
 
@@ -103,19 +105,20 @@ void ExamController::finishLoading(const ExamSessionBundle &bundle)
         if (left <= 0) {
             // The time ran out while the paper was closed: score it now.
             const int generation = m_generation;
-            whenFinished(m_repository.submitSession(state.currentIndex, session.durationSeconds, 0, m_sessionId), this,
-                [this, generation, state](QFuture<db::ExamSession> &submitted) mutable {
-                    if (m_disposed || generation != m_generation) return;
-                    m_loading = false;
-                    try {
-                        submitted.waitForFinished();
-                        state.isSubmitted = true;
-                        state.remainingSeconds = 0;
-                        publish(state);
-                    } catch (const std::exception &e) {
-                        m_loadError = QString::fromUtf8(e.what());
-                        emit stateChanged();
-                    }
+            whenDone(
+                m_repository.submitSession(state.currentIndex, session.durationSeconds, 0, m_sessionId), this,
+                [generation, state](ExamController *self, const db::ExamSession &) mutable {
+                    if (self->m_disposed || generation != self->m_generation) return;
+                    self->m_loading = false;
+                    state.isSubmitted = true;
+                    state.remainingSeconds = 0;
+                    self->publish(state);
+                },
+                [generation](ExamController *self, const QString &error) {
+                    if (self->m_disposed || generation != self->m_generation) return;
+                    self->m_loading = false;
+                    self->m_loadError = error;
+                    emit self->stateChanged();
                 });
             return;
         }
@@ -191,10 +194,10 @@ QFuture<void> ExamController::saveProgress()
         // Put back the rows whose writes failed, as the student sees them now.
         const QList<db::SessionAnswer> rows = unsavedRows(state);
         const quint64 sequence = ++m_writeSequence;
-        whenFinished(m_repository.saveAnswerRows(m_sessionId, rows), this,
-                     [this, rows, sequence](QFuture<void> &written) {
-                         if (succeeded(written)) markSaved(rows, sequence);
-                     });
+        whenDone(
+            m_repository.saveAnswerRows(m_sessionId, rows), this,
+            [rows, sequence](ExamController *self) { self->markSaved(rows, sequence); },
+            [](ExamController *, const QString &) {}); // the rows stay unsaved for the next attempt
     }
     return m_repository.saveSessionProgress(state.answeredCount(), state.currentIndex, state.elapsedSeconds,
                                             state.remainingSeconds, m_sessionId);
@@ -284,20 +287,20 @@ void ExamController::submit()
     // Rows whose writes failed or may yet fail go in with the scoring, as the student saw them.
     const QList<db::SessionAnswer> rows = unsavedRows(start);
     const quint64 sequence = ++m_writeSequence;
-    whenFinished(
+    whenDone(
         m_repository.submitSession(start.currentIndex, start.elapsedSeconds, start.remainingSeconds, m_sessionId,
                                    rows),
-        this, [this, start, rows, sequence](QFuture<db::ExamSession> &submitted) {
-            if (m_disposed) return;
-            try {
-                submitted.waitForFinished();
-                markSaved(rows, sequence);
-                publish(start.copyWith({.isSubmitting = false, .isSubmitted = true, .clearSubmitError = true}));
-            } catch (...) {
-                publish(start.copyWith({.isSubmitting = false, .submitError = submitFailedMessage}));
-                // A timed paper at 0 stays stopped until the student retries.
-                if (!(start.isTimed() && start.remainingSeconds == 0)) startClock();
-            }
+        this,
+        [start, rows, sequence](ExamController *self, const db::ExamSession &) {
+            if (self->m_disposed) return;
+            self->markSaved(rows, sequence);
+            self->publish(start.copyWith({.isSubmitting = false, .isSubmitted = true, .clearSubmitError = true}));
+        },
+        [start](ExamController *self, const QString &) {
+            if (self->m_disposed) return;
+            self->publish(start.copyWith({.isSubmitting = false, .submitError = submitFailedMessage}));
+            // A timed paper at 0 stays stopped until the student retries.
+            if (!(start.isTimed() && start.remainingSeconds == 0)) self->startClock();
         });
 }
 

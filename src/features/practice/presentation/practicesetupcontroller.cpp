@@ -1,14 +1,10 @@
 #include "practicesetupcontroller.h"
 
 #include "app/appcontext.h"
-#include "core/database/usererror.h"
+#include "core/utils/continuation.h"
 #include "features/practice/data/examlookpalette.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 namespace orvane {
 
@@ -460,30 +456,17 @@ void PracticeSetupController::start()
     request.subjectName = subject->subject.name;
     request.yearLabel = yearLabel();
 
-    // The application object outlives this screen; the guard drops the answer if it closed.
-    m_context->practiceRepository().createExamSession(request).then(
-        QCoreApplication::instance(), [self = QPointer(this)](QFuture<QString> answer) {
-            QString sessionId;
-            QString failure;
-            try {
-                answer.waitForFinished(); // rethrows the creation's error
-                if (answer.resultCount() == 0) throw std::runtime_error("The paper was not created.");
-                sessionId = answer.result();
-            } catch (const UserError &e) {
-                failure = e.message();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            } catch (...) {
-                failure = QStringLiteral("Unknown error.");
-            }
-            if (!self) return;
+    whenDone(
+        m_context->practiceRepository().createExamSession(request), this,
+        [](PracticeSetupController *self, const QString &sessionId) {
             self->m_starting = false;
             emit self->changed();
-            if (!failure.isEmpty()) {
-                self->m_context->notices()->show(QStringLiteral("Could not start session: %1").arg(failure));
-                return;
-            }
             self->m_context->router()->go(QStringLiteral("/exam/%1").arg(sessionId)); // last: it closes this screen
+        },
+        [](PracticeSetupController *self, const QString &error) {
+            self->m_starting = false;
+            emit self->changed();
+            self->m_context->notices()->show(QStringLiteral("Could not start session: %1").arg(error));
         });
 }
 
