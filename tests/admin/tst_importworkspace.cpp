@@ -464,6 +464,19 @@ private slots:
         QTRY_VERIFY(screen.shown(QStringLiteral("pickerEntry_maths.json")));
         screen.click(QStringLiteral("pickerCancel"));
         QCOMPARE(tab->staged().size(), 2);
+
+        // Qt's own save dialog shows the accept button as "Save".
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        screen.click(QStringLiteral("templateButton"));
+        QTRY_VERIFY(templateDialog->property("visible").toBool());
+        QStringList buttons;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->isVisible() && item->inherits("QQuickAbstractButton")) buttons << item->property("text").toString();
+            for (QQuickItem *child : item->childItems()) collect(child);
+        };
+        QTRY_VERIFY((buttons.clear(), collect(screen.view()->contentItem()), buttons.contains(QStringLiteral("Save"))));
+        QVERIFY2(!buttons.contains(QStringLiteral("Open")), qPrintable(buttons.join(", ")));
+        screen.grab(QStringLiteral("import_template_dialog"));
     }
 
     // In the console as it opens: the subject field has room for its hint and for long names

@@ -23,6 +23,8 @@ Item {
     AppFileDialog {
         id: openDialog
         objectName: "importOpenDialog"
+        // Found when the dialog opens: the tab may not be in a window yet when it is made.
+        parentWindow: tab.Window.window
         fileMode: FileDialog.OpenFiles
         nameFilters: ["JSON question banks (*.json)"]
         currentFolder: importer.documentsFolder
@@ -41,6 +43,8 @@ Item {
     AppFileDialog {
         id: templateDialog
         objectName: "templateSaveDialog"
+        // Found when the dialog opens: the tab may not be in a window yet when it is made.
+        parentWindow: tab.Window.window
         fileMode: FileDialog.SaveFile
         defaultSuffix: "json"
         nameFilters: ["JSON question banks (*.json)"]

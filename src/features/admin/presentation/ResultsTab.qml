@@ -26,6 +26,8 @@ Item {
     AppFileDialog {
         id: saveDialog
         objectName: "resultsSaveDialog"
+        // Found when the dialog opens: the tab may not be in a window yet when it is made.
+        parentWindow: tab.Window.window
         fileMode: FileDialog.SaveFile
         onAccepted: results.saveTo(selectedFile)
         onRejected: results.cancelSave()
