@@ -4,7 +4,9 @@
 
 #include "features/practice/presentation/studentdashboardcontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <ctime>
 
@@ -81,10 +83,10 @@ QString subtitle(Screen &screen, const QString &card)
     return text ? text->property("text").toString() : QStringLiteral("<no %1>").arg(card);
 }
 
-QStringList ids(const QVariantList &cards)
+QStringList ids(const LiveListModel *list)
 {
     QStringList out;
-    for (const QVariant &card : cards) out << card.toMap().value("id").toString();
+    for (const LiveListModel::Row &row : list->rows()) out << row.key;
     return out;
 }
 
@@ -169,12 +171,21 @@ private slots:
         QVERIFY(!screen.item("completed_o1") && !screen.item("completed_x1") && !screen.item("unfinished_x1"));
         screen.grab(QStringLiteral("student_dashboard"));
 
-        // A paper submitted elsewhere moves to the history at once.
+        // A paper submitted elsewhere moves to the history at once, as a removal and an insert.
+        QAbstractItemModelTester unfinishedTester(controller(screen)->unfinished(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester completedTester(controller(screen)->completed(),
+                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(controller(screen)->completed(), &QAbstractItemModel::modelReset);
+        const QPointer<QQuickItem> c2 = screen.item("completed_c2");
         screen.sql("UPDATE exam_sessions SET status = 'completed', correct_count = 3, completed_at = 900, "
                    "updated_at = 900 WHERE id = 't1'");
         QTRY_VERIFY(screen.item("completed_t1"));
         QVERIFY(!screen.item("unfinished_t1"));
         QCOMPARE(screen.child("completed_t1", "gradeCode")->property("text").toString(), QStringLiteral("F9"));
+        QCOMPARE(ids(controller(screen)->completed()), (QStringList{"c2", "t1", "c1"}));
+        QVERIFY(c2 && c2 == screen.item("completed_c2"));
+        QCOMPARE(resets.count(), 0);
     }
 
     // The delete button discards at once; the notice's Undo brings back the very same rows;
@@ -198,9 +209,20 @@ private slots:
         QVERIFY(screen.open(QStringLiteral("/student")));
         QTRY_VERIFY(screen.shown("unfinished_t2"));
         Notices *notices = screen.context()->notices();
+        StudentDashboardController *dashboard = controller(screen);
+        QAbstractItemModelTester unfinishedTester(dashboard->unfinished(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester completedTester(dashboard->completed(),
+                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy unfinishedResets(dashboard->unfinished(), &QAbstractItemModel::modelReset);
+        QSignalSpy completedResets(dashboard->completed(), &QAbstractItemModel::modelReset);
+        // The cards the discard and the Undo do not touch stay the very same items.
+        const QPointer<QQuickItem> t1 = screen.item("unfinished_t1");
+        const QPointer<QQuickItem> c1 = screen.item("completed_c1");
 
         screen.click(screen.child("unfinished_t2", "discardButton"));
         QTRY_VERIFY(!screen.item("unfinished_t2"));
+        QCOMPARE(ids(dashboard->unfinished()), (QStringList{"t1", "t0"}));
         QVERIFY(!screen.item("discardDialog"));
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions WHERE id = 't2'"), 0);
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM session_answers WHERE session_id = 't2'"), 0);
@@ -212,7 +234,11 @@ private slots:
 
         screen.click(QStringLiteral("noticeAction"));
         QTRY_VERIFY(screen.shown("unfinished_t2"));
+        QCOMPARE(ids(dashboard->unfinished()), (QStringList{"t1", "t0", "t2"})); // back in its place
         QVERIFY(rows() == before);
+        QVERIFY(t1 && t1 == screen.item("unfinished_t1"));
+        QVERIFY(c1 && c1 == screen.item("completed_c1"));
+        QCOMPARE(unfinishedResets.count() + completedResets.count(), 0);
         QCOMPARE(count(screen, "SELECT COUNT(*) FROM exam_sessions"), 7);
 
         // Without Undo (the notice timed out or was replaced) the session stays gone.
@@ -336,7 +362,7 @@ private slots:
         Screen screen;
         StudentDashboardController dashboard(screen.context());
         QVERIFY(!dashboard.signedIn());
-        QVERIFY(dashboard.unfinished().isEmpty() && dashboard.completed().isEmpty());
+        QCOMPARE(dashboard.unfinished()->count() + dashboard.completed()->count(), 0);
         dashboard.signIn();
         QCOMPARE(screen.context()->router()->history(), QStringList{"/auth"});
         dashboard.guestPractice();

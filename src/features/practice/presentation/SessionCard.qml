@@ -3,11 +3,12 @@ import QtQuick.Layouts
 import Orvane
 
 // One paper in the dashboard lists: a leading badge (its children), title, subtitle and
-// the card's buttons (assign buttons: [...]).
+// the card's buttons (assign buttons: [...]). A delegate of the session lists: title and
+// subtitle come from the row.
 AppCard {
     id: card
-    property string title
-    property string subtitle
+    required property string title
+    required property string subtitle
     default property alias badge: badgeHolder.data
     property alias buttons: buttonRow.data
 

@@ -21,7 +21,7 @@ ColumnLayout {
 
     Heading {
         objectName: "unfinishedHeading"
-        visible: lists.controller.unfinished.length > 0
+        visible: lists.controller.unfinished.count > 0
         text: "Resume Unfinished Sessions"
     }
 
@@ -29,11 +29,9 @@ ColumnLayout {
         model: lists.controller.unfinished
         SessionCard {
             id: unfinishedCard
-            required property var modelData
-            objectName: "unfinished_" + modelData.id
+            required property string sessionId
+            objectName: "unfinished_" + sessionId
             Layout.fillWidth: true
-            title: modelData.title
-            subtitle: modelData.subtitle
             Rectangle {
                 width: 44
                 height: 44
@@ -53,12 +51,12 @@ ColumnLayout {
                     iconName: "trash"
                     color: Theme.error
                     toolTipText: "Discard Session"
-                    onClicked: lists.controller.discard(unfinishedCard.modelData.id)
+                    onClicked: lists.controller.discard(unfinishedCard.sessionId)
                 },
                 AppButton {
                     objectName: "resumeButton"
                     text: "Resume"
-                    onClicked: lists.controller.resume(unfinishedCard.modelData.id)
+                    onClicked: lists.controller.resume(unfinishedCard.sessionId)
                 }
             ]
         }
@@ -71,7 +69,7 @@ ColumnLayout {
     AppCard {
         objectName: "emptyHistoryCard"
         Layout.fillWidth: true
-        visible: lists.controller.completed.length === 0
+        visible: lists.controller.completed.count === 0
         ColumnLayout {
             anchors.fill: parent
             spacing: Theme.spaceS
@@ -105,22 +103,23 @@ ColumnLayout {
         model: lists.controller.completed
         SessionCard {
             id: completedCard
-            required property var modelData
-            objectName: "completed_" + modelData.id
+            required property string sessionId
+            required property string gradeCode
+            required property color gradeColor
+            required property color gradeBackground
+            objectName: "completed_" + sessionId
             Layout.fillWidth: true
-            title: modelData.title
-            subtitle: modelData.subtitle
             Rectangle {
                 objectName: "gradeBadge"
                 width: 48
                 height: 44
                 radius: 10
-                color: completedCard.modelData.gradeBackground
+                color: completedCard.gradeBackground
                 Text {
                     objectName: "gradeCode"
                     anchors.centerIn: parent
-                    text: completedCard.modelData.gradeCode
-                    color: completedCard.modelData.gradeColor
+                    text: completedCard.gradeCode
+                    color: completedCard.gradeColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.Bold
@@ -131,7 +130,7 @@ ColumnLayout {
                     objectName: "reviewButton"
                     kind: "outlined"
                     text: "Review"
-                    onClicked: lists.controller.review(completedCard.modelData.id)
+                    onClicked: lists.controller.review(completedCard.sessionId)
                 }
             ]
         }

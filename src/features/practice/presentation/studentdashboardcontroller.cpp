@@ -28,7 +28,10 @@ StudentDashboardController::StudentDashboardController(QObject *parent)
 }
 
 StudentDashboardController::StudentDashboardController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context),
+      m_unfinished(new LiveListModel({"sessionId", "title", "subtitle"}, this)),
+      m_completed(new LiveListModel({"sessionId", "title", "subtitle", "gradeCode", "gradeColor", "gradeBackground"},
+                                    this))
 {
     connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this,
             &StudentDashboardController::followStudent);
@@ -41,9 +44,34 @@ void StudentDashboardController::followStudent()
     if (sessions != m_sessions) {
         if (m_sessions) disconnect(m_sessions, nullptr, this, nullptr);
         m_sessions = sessions;
-        if (sessions) connect(sessions, &db::LiveQueryBase::changed, this, &StudentDashboardController::changed);
+        if (sessions)
+            connect(sessions, &db::LiveQueryBase::changed, this, [this] {
+                refreshLists();
+                emit changed();
+            });
     }
+    refreshLists();
     emit changed();
+}
+
+void StudentDashboardController::refreshLists()
+{
+    // A run still loading or failed leaves the last rows in place: the screen hides the lists
+    // meanwhile, and a good result then changes only what differs.
+    if (m_sessions && (m_sessions->hasError() || !m_sessions->value())) return;
+    QList<LiveListModel::Row> unfinished;
+    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::inProgress))
+        unfinished.append({session.id, {session.id, titleOf(session), unfinishedSubtitle(session)}});
+    QList<LiveListModel::Row> completed;
+    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::completed)) {
+        const NigerianGrade grade =
+            gradeForPercentage(NigerianGrading::percentage(session.correctCount, session.totalQuestions));
+        completed.append({session.id,
+                          {session.id, titleOf(session), completedSubtitle(session), grade.code, grade.color,
+                           grade.backgroundColor}});
+    }
+    m_unfinished->setRows(std::move(unfinished));
+    m_completed->setRows(std::move(completed));
 }
 
 bool StudentDashboardController::signedIn() const
@@ -114,32 +142,6 @@ QString StudentDashboardController::completedSubtitle(const db::ExamSession &ses
         .arg(resultformat::decimal(percentage, 1), bullet,
              grade.displayFor(session.examLevelId == resultformat::junior), bullet,
              resultformat::dateTime(when, QString::fromUtf8("d MMM yyyy \u2022 h:mm AP")));
-}
-
-QVariantList StudentDashboardController::unfinished() const
-{
-    QVariantList out;
-    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::inProgress))
-        out << QVariantMap{{"id", session.id}, {"title", titleOf(session)}, {"subtitle", unfinishedSubtitle(session)}};
-    return out;
-}
-
-QVariantList StudentDashboardController::completed() const
-{
-    QVariantList out;
-    for (const db::ExamSession &session : sessionsWithStatus(sessionstatus::completed)) {
-        const NigerianGrade grade =
-            gradeForPercentage(NigerianGrading::percentage(session.correctCount, session.totalQuestions));
-        out << QVariantMap{
-            {"id", session.id},
-            {"title", titleOf(session)},
-            {"subtitle", completedSubtitle(session)},
-            {"gradeCode", grade.code},
-            {"gradeColor", grade.color},
-            {"gradeBackground", grade.backgroundColor},
-        };
-    }
-    return out;
 }
 
 void StudentDashboardController::goHome()

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/models/livelistmodel.h"
 #include "core/database/livequery.h"
 #include "core/database/tables.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
@@ -24,10 +24,11 @@ class StudentDashboardController : public QObject {
     // The session lists: loading, the error line, or the two lists.
     Q_PROPERTY(bool sessionsLoading READ sessionsLoading NOTIFY changed)
     Q_PROPERTY(QString sessionsError READ sessionsError NOTIFY changed)
-    // Maps with id, title and subtitle.
-    Q_PROPERTY(QVariantList unfinished READ unfinished NOTIFY changed)
-    // Maps with id, title, subtitle, gradeCode, gradeColor and gradeBackground.
-    Q_PROPERTY(QVariantList completed READ completed NOTIFY changed)
+    // Rows {sessionId, title, subtitle}, most recently updated first.
+    Q_PROPERTY(orvane::LiveListModel *unfinished READ unfinished CONSTANT)
+    // Rows {sessionId, title, subtitle, gradeCode, gradeColor, gradeBackground}, most recently
+    // updated first.
+    Q_PROPERTY(orvane::LiveListModel *completed READ completed CONSTANT)
 
 public:
     explicit StudentDashboardController(QObject *parent = nullptr);
@@ -40,8 +41,8 @@ public:
     [[nodiscard]] QString profileLine() const;
     [[nodiscard]] bool sessionsLoading() const;
     [[nodiscard]] QString sessionsError() const;
-    [[nodiscard]] QVariantList unfinished() const;
-    [[nodiscard]] QVariantList completed() const;
+    [[nodiscard]] LiveListModel *unfinished() const { return m_unfinished; }
+    [[nodiscard]] LiveListModel *completed() const { return m_completed; }
 
     // The subtitle of an unfinished paper and of a graded one.
     [[nodiscard]] static QString unfinishedSubtitle(const db::ExamSession &session);
@@ -67,10 +68,14 @@ signals:
 
 private:
     void followStudent();
+    // Brings both lists to the live session list; they keep their rows while it reloads.
+    void refreshLists();
     [[nodiscard]] QList<db::ExamSession> sessionsWithStatus(const QString &status) const;
 
     AppContext *m_context;
     QPointer<db::LiveQuery<QList<db::ExamSession>>> m_sessions;
+    LiveListModel *m_unfinished;
+    LiveListModel *m_completed;
 };
 
 } // namespace orvane
