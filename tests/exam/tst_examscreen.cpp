@@ -5,6 +5,7 @@
 
 #include "features/exam/presentation/examscreencontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -225,6 +226,63 @@ private slots:
         QCOMPARE(screen.text("nextButton"), QStringLiteral("Finish & Submit (S)"));
         QCOMPARE(exam.session(id, "current_index"), QStringLiteral("3"));
         QVERIFY(exam.examFocused());
+    }
+
+    // Answering, moving and flagging change only the cells they touch: no reset, no rebuilt
+    // cells, one dataChanged per touched row.
+    void paletteChangesOnlyTheCellsTouched()
+    {
+        ExamFixture exam;
+        const QString id = exam.createPaper(PracticeMode::timedExam);
+        QVERIFY(exam.open(id));
+        Screen &screen = exam.screen;
+        auto *ui = screen.view()->rootObject()->findChild<ExamScreenController *>();
+        QVERIFY(ui);
+        LiveListModel *cells = ui->paletteCells();
+        QAbstractItemModelTester tester(cells, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(cells->count(), 4);
+        QSignalSpy changed(cells, &QAbstractItemModel::dataChanged);
+        int structural = 0;
+        const auto count = [&] { ++structural; };
+        connect(cells, &QAbstractItemModel::modelReset, this, count);
+        connect(cells, &QAbstractItemModel::rowsInserted, this, count);
+        connect(cells, &QAbstractItemModel::rowsRemoved, this, count);
+        connect(cells, &QAbstractItemModel::rowsMoved, this, count);
+        const QPointer<QQuickItem> first = screen.item("paletteCell_1");
+        const QPointer<QQuickItem> last = screen.item("paletteCell_4");
+        QVERIFY(first && last);
+
+        const struct {
+            std::function<void()> act;
+            QList<int> rows;
+            QList<QByteArray> roles;
+        } steps[] = {
+            {[&] { screen.click(QStringLiteral("option_B")); }, {0}, {"answered"}},
+            {[&] { exam.key(Qt::Key_C); }, {}, {}}, // a changed answer is still an answer
+            {[&] { exam.key(Qt::Key_N); }, {0, 1}, {"current"}},
+            {[&] { exam.key(Qt::Key_F); }, {1}, {"flagged"}},
+            {[&] { exam.key(Qt::Key_A); }, {1}, {"answered"}},
+        };
+        const QHash<int, QByteArray> names = cells->roleNames();
+        for (const auto &step : steps) {
+            changed.clear();
+            step.act();
+            wait(screen.context()->database().flush()); // the save's own state change comes in too
+            QCoreApplication::processEvents();
+            QList<int> rows;
+            for (const QList<QVariant> &signal : std::as_const(changed)) {
+                const auto top = signal.at(0).value<QModelIndex>(), bottom = signal.at(1).value<QModelIndex>();
+                QCOMPARE(top.row(), bottom.row());
+                rows << top.row();
+                QList<QByteArray> roles;
+                for (int role : signal.at(2).value<QList<int>>()) roles << names.value(role);
+                QCOMPARE(roles, step.roles);
+            }
+            QCOMPARE(rows, step.rows);
+        }
+        QCOMPARE(structural, 0);
+        QVERIFY(first == screen.item("paletteCell_1") && last == screen.item("paletteCell_4"));
+        QCOMPARE(exam.answer(id, 1, "selected_option"), QStringLiteral("A"));
     }
 
     void layoutFollowsTheWindowWidth_data()

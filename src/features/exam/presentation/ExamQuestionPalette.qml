@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Orvane
 
 // The question navigator: summary, legend and one numbered cell per question, five a row.
-// cells: the controller's items (number, answered, flagged, current).
+// cells: the screen controller's paletteCells (number, answered, flagged, current).
 ColumnLayout {
     id: navigator
-    property var cells: []
+    property LiveListModel cells
     property string summary
     property var lookPalette: ({})
     property string cellPrefix: "paletteCell_"
@@ -67,13 +67,17 @@ ColumnLayout {
         spacing: 8
         readonly property real cellWidth: Math.max(36, (width - 4 * spacing) / 5)
         Repeater {
-            model: navigator.cells.length
+            model: navigator.cells
             Rectangle {
                 id: cell
-                readonly property var entry: navigator.cells[index] || ({})
-                readonly property string kind: entry.current ? "current" : entry.flagged ? "flagged"
-                                              : entry.answered ? "answered" : "unanswered"
-                objectName: navigator.cellPrefix + (index + 1)
+                required property int index
+                required property int number
+                required property bool answered
+                required property bool flagged
+                required property bool current
+                readonly property string kind: current ? "current" : flagged ? "flagged"
+                                              : answered ? "answered" : "unanswered"
+                objectName: navigator.cellPrefix + number
                 width: grid.cellWidth
                 height: 40
                 radius: 8
@@ -84,7 +88,7 @@ ColumnLayout {
                 border.color: kind === "current" ? Qt.darker(color, 1.6) : "#CBD5E1"
                 Text {
                     anchors.centerIn: parent
-                    text: index + 1
+                    text: cell.number
                     color: cell.kind === "unanswered" ? Theme.text : "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
@@ -93,7 +97,7 @@ ColumnLayout {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: navigator.cellClicked(index)
+                    onClicked: navigator.cellClicked(cell.index)
                 }
             }
         }

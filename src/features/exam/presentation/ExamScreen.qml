@@ -17,7 +17,6 @@ Item {
     readonly property bool ready: exam !== null && !exam.loading && exam.loadError === "" && exam.hasState
                                   && !exam.isNotFound && exam.questionCount > 0
     readonly property var lookPalette: exam ? exam.palette : ({})
-    readonly property var cells: exam ? exam.items : []
 
     // Screen-local flags.
     property bool showShortcuts: true
@@ -296,7 +295,7 @@ Item {
                     ExamQuestionPalette {
                         id: sideNavigator
                         width: sideFlick.width
-                        cells: screen.cells
+                        cells: examUi.paletteCells
                         summary: examUi.paletteSummary
                         lookPalette: screen.lookPalette
                         onCellClicked: index => {
@@ -394,7 +393,7 @@ Item {
             ExamQuestionPalette {
                 id: sheetNavigator
                 width: paletteSheet.availableWidth
-                cells: screen.cells
+                cells: examUi.paletteCells
                 summary: examUi.paletteSummary
                 lookPalette: screen.lookPalette
                 cellPrefix: "sheetCell_"

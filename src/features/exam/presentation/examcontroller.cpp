@@ -403,20 +403,6 @@ QVariantMap ExamController::currentItem() const
     };
 }
 
-QVariantList ExamController::items() const
-{
-    QVariantList list;
-    if (!m_state || !m_state->bundle) return list;
-    const auto &items = m_state->bundle->items;
-    list.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        list.append(QVariantMap{{QStringLiteral("number"), int(i + 1)},
-                                {QStringLiteral("answered"), items[i].answer.selectedOption.has_value()},
-                                {QStringLiteral("flagged"), items[i].answer.isFlagged},
-                                {QStringLiteral("current"), i == m_state->currentIndex}});
-    return list;
-}
-
 QVariantMap ExamController::palette() const
 {
     const ExamLookPalette &p = ExamLookPalette::of(m_state ? m_state->examLook() : ExamLook());

@@ -43,8 +43,6 @@ class ExamController : public QObject {
     // {letter, text, selected}), selectedOption, isFlagged, isChecked, isCorrect (null until
     // known), correctOption, explanation, topic. Empty when there is none.
     Q_PROPERTY(QVariantMap currentItem READ currentItem NOTIFY stateChanged)
-    // One entry per question for the palette: number, answered, flagged, current.
-    Q_PROPERTY(QVariantList items READ items NOTIFY stateChanged)
     Q_PROPERTY(int answeredCount READ answeredCount NOTIFY stateChanged)
     Q_PROPERTY(int flaggedCount READ flaggedCount NOTIFY stateChanged)
     Q_PROPERTY(bool isTimed READ isTimed NOTIFY stateChanged)
@@ -110,7 +108,6 @@ public:
     [[nodiscard]] int questionCount() const { return m_state ? m_state->itemCount() : 0; }
     [[nodiscard]] int currentIndex() const { return m_state ? m_state->currentIndex : 0; }
     [[nodiscard]] QVariantMap currentItem() const;
-    [[nodiscard]] QVariantList items() const;
     [[nodiscard]] int answeredCount() const { return m_state ? m_state->answeredCount() : 0; }
     [[nodiscard]] int flaggedCount() const { return m_state ? m_state->flaggedCount() : 0; }
     [[nodiscard]] bool isTimed() const { return m_state && m_state->isTimed(); }

@@ -16,7 +16,8 @@ ExamScreenController::ExamScreenController(QObject *parent)
 }
 
 ExamScreenController::ExamScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context),
+      m_paletteCells(new LiveListModel({"number", "answered", "flagged", "current"}, this))
 {
     connect(m_context->settings(), &SettingsProviders::brandingChanged, this, &ExamScreenController::changed);
     connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
@@ -58,6 +59,7 @@ void ExamScreenController::setController(ExamController *controller)
     m_oneMinuteWarned = false;
     if (m_controller) {
         connect(m_controller, &ExamController::stateChanged, this, [this] {
+            refreshPalette();
             emit changed();
             emit clockChanged();
             react();
@@ -67,10 +69,28 @@ void ExamScreenController::setController(ExamController *controller)
             react();
         });
     }
+    refreshPalette();
     emit controllerChanged();
     emit changed();
     emit clockChanged();
     react();
+}
+
+void ExamScreenController::refreshPalette()
+{
+    QList<LiveListModel::Row> rows;
+    const ExamViewState *state = m_controller && m_controller->state() ? &*m_controller->state() : nullptr;
+    if (state && state->bundle) {
+        const auto &items = state->bundle->items;
+        rows.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const db::SessionAnswer &answer = items[i].answer;
+            rows.append({QString::number(answer.id),
+                         {int(i + 1), answer.selectedOption.has_value(), answer.isFlagged,
+                          i == state->currentIndex}});
+        }
+    }
+    m_paletteCells->setRows(std::move(rows));
 }
 
 void ExamScreenController::setWindowWidth(qreal width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/livelistmodel.h"
 #include "examcontroller.h"
 
 #include <QByteArray>
@@ -44,6 +45,9 @@ class ExamScreenController : public QObject {
     Q_PROPERTY(bool timeWarning READ timeWarning NOTIFY clockChanged)
     Q_PROPERTY(bool timeCritical READ timeCritical NOTIFY clockChanged)
     Q_PROPERTY(QString paletteSummary READ paletteSummary NOTIFY changed)
+    // The navigator's cells, one per question in paper order: {number, answered, flagged,
+    // current}, keyed by the answer row, so a move or an answer changes only the cells it touches.
+    Q_PROPERTY(orvane::LiveListModel *paletteCells READ paletteCells CONSTANT)
     // The key cap of the "Select Option" hint: the letter keys of the question on screen.
     Q_PROPERTY(QString optionKeysHint READ optionKeysHint NOTIFY changed)
     // Where "Return Home" and leaving go: "/student" for a signed-in student, else "/".
@@ -84,6 +88,7 @@ public:
     [[nodiscard]] bool timeWarning() const;
     [[nodiscard]] bool timeCritical() const;
     [[nodiscard]] QString paletteSummary() const;
+    [[nodiscard]] LiveListModel *paletteCells() const { return m_paletteCells; }
     [[nodiscard]] QString optionKeysHint() const;
     [[nodiscard]] QString homeLocation() const;
     [[nodiscard]] bool submitDialogOpen() const { return m_submitDialogOpen; }
@@ -114,11 +119,13 @@ signals:
 
 private:
     void react();
+    void refreshPalette();
     void leave();
     void later(std::function<void()> fn);
 
     AppContext *m_context;
     QPointer<ExamController> m_controller;
+    LiveListModel *m_paletteCells;
     qreal m_windowWidth = 0;
     bool m_submitDialogOpen = false;
     bool m_reviewScheduled = false;
