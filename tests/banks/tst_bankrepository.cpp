@@ -201,16 +201,20 @@ TEST_F(BankRepositoryTest, ImportRefusalsWriteNothing)
         QString subject;
         QString level;
         QString message;
+        int year = 2025;
     } cases[] = {
         {faulty, "English Studies", "junior_waec", "Question #2 is not a JSON object."},
         {validResult(0), "English Studies", "junior_waec", "Invalid question bank JSON."},
         {validResult(), "   ", "junior_waec", "Please provide or select a subject name."},
         {validResult(), "Brand New Subject", "primary",
          "There is no exam level \"primary\"; choose Junior WAEC, Senior WAEC or JAMB UTME."},
+        {validResult(), "Brand New Subject", "junior_waec", "Year must be between 1980 and 2100 for x.json.", 20},
+        {validResult(), "Brand New Subject", "junior_waec", "Year must be between 1980 and 2100 for x.json.", 1979},
+        {validResult(), "Brand New Subject", "junior_waec", "Year must be between 1980 and 2100 for x.json.", 2101},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        expectUserError(repo.importParsedBank("JSS 3", 45, c.level, c.result, "x.json", c.subject, 2025), c.message);
+        expectUserError(repo.importParsedBank("JSS 3", 45, c.level, c.result, "x.json", c.subject, c.year), c.message);
     }
     EXPECT_EQ(count("SELECT count(*) FROM question_banks"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM questions"), 0);

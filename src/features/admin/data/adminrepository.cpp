@@ -171,6 +171,13 @@ QFuture<db::QuestionBank> AdminRepository::importParsedBank(const QString &class
         if (!result.isValid())
             throw UserError(result.errors.isEmpty() ? QStringLiteral("Invalid question bank JSON.") : result.errors.first());
         if (choice.subjectName.isEmpty()) throw UserError(QStringLiteral("Please provide or select a subject name."));
+        // Every way in (the workspace, the command line) ends here: a slip of the fingers
+        // never stores year 20.
+        if (choice.year < earliestBankYear || choice.year > latestBankYear)
+            throw UserError(QStringLiteral("Year must be between %1 and %2 for %3.")
+                                .arg(earliestBankYear)
+                                .arg(latestBankYear)
+                                .arg(choice.sourceFileName));
         return storeBank(c, choice, result, now);
     });
 }

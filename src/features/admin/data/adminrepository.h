@@ -46,9 +46,12 @@ public:
 
     // Question banks and the subject catalogue. Failures a user can correct are UserErrors.
 
+    static constexpr int earliestBankYear = 1980;
+    static constexpr int latestBankYear = 2100;
     // Stores a valid parse result with all its questions in one transaction, under the
     // subject of that name at the level (re-activated, or created as an "Imported" subject);
-    // the duration is clamped to 5..300. Answers the stored bank row.
+    // the duration is clamped to 5..300; a year outside earliestBankYear..latestBankYear is
+    // refused. Answers the stored bank row.
     QFuture<db::QuestionBank> importParsedBank(const QString &classLevel, int durationMinutes,
                                                const QString &examLevelId, const JsonBankParseResult &result,
                                                const QString &sourceFileName, const QString &subjectName,

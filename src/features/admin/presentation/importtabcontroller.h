@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/jsonbankparser.h"
+#include "features/admin/data/adminrepository.h"
 
 #include <QByteArray>
 #include <QList>
@@ -74,8 +75,8 @@ public:
     static inline const QString templateFileName = QStringLiteral("orvane_sample_template.json");
     static constexpr int shownErrorCount = 5;
     static constexpr int previewCount = 3;
-    static constexpr int earliestYear = 1980;
-    static constexpr int latestYear = 2100;
+    static constexpr int earliestYear = AdminRepository::earliestBankYear;
+    static constexpr int latestYear = AdminRepository::latestBankYear;
 
     explicit ImportTabController(QObject *parent = nullptr);
     // For tests: a controller on a given context instead of the app-wide one.
