@@ -1,7 +1,7 @@
 // Drawing a paper from a school's banks: 20 banks of 2000 questions imported the way a school
 // imports them (UUID ids), with comprehension passages of 5 questions each. Args: passage
 // characters (0: each passage 1-5 KB) and the share of questions carrying one, in percent.
-// "Warm" figures repeat the draw in one program; "FreshProcess" figures time the first draw
+// "Warm" figures repeat the draw in one program (CPU: the whole program's processor time); "FreshProcess" figures time the first draw
 // after opening the file in a newly started program, and mean something only as the first
 // benchmark of a process: run them through bench/coldrun.py, which starts the program once
 // per sample and takes the median.
@@ -159,7 +159,7 @@ static void BM_DrawPaper60From20Banks_Warm(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(wait(practice.createExamSession(request)));
     state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_DrawPaper60From20Banks_Warm)->Apply(drawShapes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawPaper60From20Banks_Warm)->Apply(drawShapes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The first createExamSession after opening the file (open and seeding not timed; "open_ms"
 // shows them) in a newly started program. One sample per process: use bench/coldrun.py.

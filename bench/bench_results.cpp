@@ -1,7 +1,8 @@
 // Class results over a school's store: UUID ids, 800 accounts, one paper in ten a guest's,
 // twelve subjects over three levels, papers completed across a whole year, read in the local
 // time zone (benchmain sets Africa/Lagos unless TZ is set). "Warm" figures repeat the work in
-// one program; "FreshProcess" figures are the first load after opening the file in a newly
+// one program (CPU: the whole program's processor time, worker included, steadier than wall
+// time on a shared machine); "FreshProcess" figures are the first load after opening the file in a newly
 // started program, and mean something only as the first benchmark of a process: run them
 // through bench/coldrun.py.
 
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace orvane;
@@ -63,11 +65,15 @@ bool makeResultsFixture(int sessions)
                           first[int(engine() % first.size())] + u' ' + last[int(engine() % last.size())],
                           classes[i % classes.size()]);
             }
+            // Papers are stored as they start: start times over the year, in order.
             const qint64 yearStart = 1735689600; // 1 January 2025, UTC
+            std::vector<qint64> starts(static_cast<size_t>(sessions));
+            for (qint64 &start : starts) start = yearStart + qint64(engine() % 31536000u);
+            std::sort(starts.begin(), starts.end());
             for (int i = 0; i < sessions; ++i) {
                 const bool guest = i % 10 == 0;
                 const bool completed = i % 10 != 5;
-                const qint64 started = yearStart + qint64(engine() % 31536000u);
+                const qint64 started = starts[size_t(i)];
                 const int total = 40 + int(engine() % 3) * 10;
                 const int elapsed = 300 + int(engine() % 3000);
                 c.execute("INSERT INTO exam_sessions (id, student_id, guest_name, exam_level_id, subject_id, "
@@ -128,7 +134,7 @@ static void BM_CompletedResultsFirstValue_Warm(benchmark::State &state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_CompletedResultsFirstValue_Warm)->Apply(storeSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CompletedResultsFirstValue_Warm)->Apply(storeSizes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same, once, right after opening the file (not timed; "open_ms") in a newly started
 // program. One sample per process: use bench/coldrun.py.
