@@ -3,9 +3,11 @@
 #include "auth/screenharness.h"
 
 #include "features/practice/data/sessionstatus.h"
+#include "features/practice/presentation/practicesetupcontroller.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 
 using namespace orvane;
@@ -222,6 +224,76 @@ private slots:
         QCOMPARE(s.yearLabel, yearLabel);
         QCOMPARE(s.durationSeconds, seconds);
         QCOMPARE(s.guestName.value_or("<none>"), QStringLiteral("Guest Candidate"));
+    }
+
+    // A choice redraws only what it changes: the cards and chips stay the same objects and
+    // only their highlight moves; a repeated choice signals nothing.
+    void choicesKeepTheCardsOfOtherSteps()
+    {
+        Screen screen;
+        importSamples(screen);
+        QVERIFY(openSetup(screen));
+        QTRY_VERIFY(screen.shown("startButton"));
+        screen.click(QStringLiteral("subject_jw_eng"));
+        const QString y2024 = "bank_" + bankId(screen, "jw_eng", 2024);
+        auto *setup = screen.view()->rootObject()->findChild<PracticeSetupController *>();
+        QVERIFY(setup);
+        QSignalSpy subjectsSpy(setup, &PracticeSetupController::subjectsChanged);
+        QSignalSpy modeSpy(setup, &PracticeSetupController::modeIdChanged);
+
+        QHash<QString, QPointer<QQuickItem>> kept;
+        for (const QString &name : {QStringLiteral("level_junior_waec"), QStringLiteral("subject_jw_bsc"),
+                                    QStringLiteral("subject_jw_eng"), y2024, QStringLiteral("count_10"),
+                                    QStringLiteral("mode_untimedPractice"), QStringLiteral("look_jamb")}) {
+            kept[name] = screen.item(name);
+            QVERIFY2(kept[name], qPrintable(name));
+        }
+        auto checkKept = [&] {
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                QVERIFY2(it.value() && screen.item(it.key()) == it.value(), qPrintable(it.key() + " was recreated"));
+        };
+
+        // Click, then the item whose highlight must follow (property, expected value).
+        struct Step { QString click; QString watch; const char *property; bool expected; };
+        const QList<Step> steps{
+            {QStringLiteral("count_10"), QStringLiteral("count_10"), "checked", true},
+            {QStringLiteral("mode_untimedPractice"), QStringLiteral("mode_untimedPractice"), "selected", true},
+            {QStringLiteral("mode_untimedPractice"), QStringLiteral("mode_untimedPractice"), "selected", true},
+            {QStringLiteral("look_jamb"), QStringLiteral("look_jamb"), "selected", true},
+            {QStringLiteral("randomMixChip"), y2024, "checked", false},
+        };
+        for (const Step &step : steps) {
+            screen.click(step.click);
+            QTRY_COMPARE(screen.item(step.watch)->property(step.property).toBool(), step.expected);
+            checkKept();
+        }
+        QCOMPARE(modeSpy.size(), 1);
+        QCOMPARE(subjectsSpy.size(), 0);
+
+        // 2024 alone changes the available count, so only the count chips are new ones.
+        screen.click(y2024);
+        QTRY_VERIFY(screen.item(y2024)->property("checked").toBool());
+        kept.remove(QStringLiteral("count_10"));
+        checkKept();
+        QCOMPARE(screen.text("count_0"), QStringLiteral("All (36)"));
+
+        // Another subject brings other years; the subject cards themselves stay.
+        kept.remove(y2024);
+        screen.click(QStringLiteral("subject_jw_bsc"));
+        QTRY_VERIFY(screen.item("subject_jw_bsc")->property("selected").toBool());
+        QVERIFY(!screen.item("subject_jw_eng")->property("selected").toBool());
+        checkKept();
+        QCOMPARE(subjectsSpy.size(), 0);
+
+        for (const QSize size : {QSize(1280, 720), QSize(700, 720)}) {
+            screen.view()->resize(size);
+            QTest::qWait(50);
+            screen.grab(QStringLiteral("practice_setup_%1").arg(size.width()));
+            screen.item("setupScroll")->setProperty("contentY", 700);
+            QTest::qWait(50);
+            screen.grab(QStringLiteral("practice_setup_%1_steps").arg(size.width()));
+            screen.item("setupScroll")->setProperty("contentY", 0);
+        }
     }
 
     void levelWithoutQuestionsAndAdminLink()

@@ -25,7 +25,7 @@ SetupStep {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                selected: modelData.selected
+                selected: modelData.id === step.controller.lookId
                 accent: modelData.primary
                 tint: modelData.tint
                 selectedBorderWidth: 3

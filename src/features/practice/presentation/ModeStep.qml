@@ -25,7 +25,7 @@ SetupStep {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                selected: modelData.selected
+                selected: modelData.id === step.controller.modeId
                 onClicked: step.controller.selectMode(modelData.id)
                 contentItem: RowLayout {
                     spacing: Theme.spaceM

@@ -20,7 +20,7 @@ SetupStep {
                 required property var modelData
                 objectName: "level_" + modelData.id
                 text: modelData.name
-                checked: modelData.selected
+                checked: modelData.id === step.controller.examLevelId
                 onClicked: step.controller.selectLevel(modelData.id)
             }
         }
@@ -116,7 +116,7 @@ SetupStep {
                     required property var modelData
                     objectName: "subject_" + modelData.id
                     width: 200
-                    selected: modelData.selected
+                    selected: modelData.hasQuestions && modelData.id === step.controller.selectedSubjectId
                     enabled: modelData.hasQuestions
                     onClicked: step.controller.selectSubject(modelData.id)
                     contentItem: ColumnLayout {

@@ -42,7 +42,7 @@ SetupStep {
                 required property var modelData
                 objectName: "bank_" + modelData.id
                 text: modelData.label
-                checked: modelData.selected
+                checked: !step.controller.randomMix && step.controller.selectedBankIds.indexOf(modelData.id) >= 0
                 onClicked: step.controller.toggleBank(modelData.id)
             }
         }
@@ -77,7 +77,7 @@ SetupStep {
                 required property var modelData
                 objectName: "count_" + modelData.value
                 text: modelData.label
-                checked: modelData.selected
+                checked: modelData.value === step.controller.questionCount
                 onClicked: step.controller.setQuestionCount(modelData.value)
             }
         }

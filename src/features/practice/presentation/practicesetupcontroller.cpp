@@ -4,6 +4,8 @@
 #include "core/utils/continuation.h"
 #include "features/practice/data/examlookpalette.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace orvane {
@@ -21,9 +23,9 @@ PracticeSetupController::PracticeSetupController(QObject *parent)
 PracticeSetupController::PracticeSetupController(AppContext *context, QObject *parent)
     : QObject(parent), m_context(context)
 {
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &PracticeSetupController::changed);
+    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &PracticeSetupController::publish);
     connect(m_context->settings()->appSettingProvider(settings::defaultExamLook), &db::LiveQueryBase::changed, this,
-            &PracticeSetupController::changed);
+            &PracticeSetupController::publish);
     connect(m_context->enabledExamLevelsProvider(), &db::LiveQueryBase::changed, this,
             &PracticeSetupController::followLevels);
     followLevels();
@@ -47,12 +49,152 @@ void PracticeSetupController::setStepWidth(qreal width)
 {
     if (qFuzzyCompare(width, m_stepWidth)) return;
     m_stepWidth = width;
-    emit layoutChanged();
+    emit stepWidthChanged();
+    publish();
 }
 
-bool PracticeSetupController::guest() const
+// ---- what the view shows ----
+
+PracticeSetupController::Shown PracticeSetupController::compute() const
 {
-    return !m_context->currentStudent()->signedIn();
+    Shown s;
+    s.guest = !m_context->currentStudent()->signedIn();
+
+    const db::LiveQuery<QList<db::ExamLevel>> *levels = m_context->enabledExamLevelsProvider();
+    s.levelsLoading = levels->loading();
+    if (!levels->error().isEmpty()) s.levelsError = QStringLiteral("Error loading exam levels: %1").arg(levels->error());
+    if (levels->value())
+        for (const db::ExamLevel &level : *levels->value())
+            s.levels << QVariantMap{{"id", level.id}, {"name", level.name}};
+    s.examLevelId = m_examLevelId;
+
+    s.subjectsLoading = !m_subjects || m_subjects->loading();
+    if (m_subjects && m_subjects->hasError())
+        s.subjectsError = QStringLiteral("Error loading subjects: %1").arg(m_subjects->error());
+    const QList<SubjectAvailability> *list = availability();
+    if (list) {
+        for (const SubjectAvailability &entry : *list) {
+            if (!m_showAllSubjects && !entry.hasQuestions()) continue;
+            s.subjects << QVariantMap{
+                {"id", entry.subject.id},
+                {"name", entry.subject.name},
+                {"countText", entry.hasQuestions() ? QStringLiteral("%1 Qs").arg(entry.totalQuestions)
+                                                   : QStringLiteral("Empty")},
+                {"hasQuestions", entry.hasQuestions()},
+            };
+        }
+    }
+    s.showAllSubjects = m_showAllSubjects;
+    s.subjectsToggleText = m_showAllSubjects ? QStringLiteral("Hide Empty Subjects")
+                                             : QStringLiteral("Show All Curriculum Subjects");
+    s.showNoBanksNotice = list && s.subjects.isEmpty();
+
+    const SubjectAvailability *subject = selected();
+    s.hasSubject = subject != nullptr;
+    s.selectedSubjectId = m_subjectId;
+    s.randomMix = m_randomMix;
+    s.randomMixLabel = subject && subject->banks.size() >= 2 ? QStringLiteral("Random Mix (All Years)")
+                                                             : QStringLiteral("Random Mix");
+    s.randomMixNote = QStringLiteral("Draws randomly and evenly across all %1 year(s) while keeping comprehension "
+                                     "passages together.")
+                          .arg(subject ? subject->banks.size() : 0);
+    if (subject)
+        for (const db::QuestionBank &bank : subject->banks)
+            s.banks << QVariantMap{
+                {"id", bank.id},
+                {"label",
+                 QStringLiteral("%1 (%2 Qs%3%4)").arg(bank.year).arg(bank.questionCount).arg(bullet, bank.classLevel)},
+            };
+    s.selectedBankIds = m_bankIds;
+    for (const db::QuestionBank &bank : selectedBanks()) s.availableCount += bank.questionCount;
+    for (int value : countOptions)
+        s.countChoices << QVariantMap{
+            {"value", value},
+            {"label", value == 0 ? QStringLiteral("All (%1)").arg(s.availableCount) : QString::number(value)},
+        };
+    s.questionCount = m_questionCount;
+    s.shuffle = m_shuffle;
+
+    s.cardsSideBySide = m_stepWidth >= sideBySideFrom;
+    for (const PracticeMode &mode : PracticeMode::values())
+        s.modes << QVariantMap{
+            {"id", mode.id()},
+            {"label", mode.label()},
+            {"description", mode.description()},
+            {"icon", mode == PracticeMode::timedExam ? QStringLiteral("timer") : QStringLiteral("book")},
+        };
+    s.modeId = m_mode.id();
+    s.timed = m_mode == PracticeMode::timedExam;
+    s.instantFeedback = m_instantFeedback;
+
+    for (const ExamLook &look : ExamLook::values()) {
+        const ExamLookPalette &palette = ExamLookPalette::of(look);
+        s.looks << QVariantMap{
+            {"id", look.id()},
+            {"label", look.label()},
+            {"description", look.description()},
+            {"header", QColor::fromRgba(palette.headerBackground)},
+            {"accent", QColor::fromRgba(palette.accent)},
+            {"primary", QColor::fromRgba(palette.primary)},
+            {"tint", QColor::fromRgba(palette.tint)},
+        };
+    }
+    const ExamLook look = effectiveLook();
+    s.lookId = look.id();
+
+    s.starting = m_starting;
+    s.startText = m_starting ? QStringLiteral("Preparing Exam Paper...")
+                             : QStringLiteral("Start %1 (%2)").arg(subject ? subject->subject.name : QString(),
+                                                                   look.label());
+    s.startEnabled = !m_starting && s.availableCount != 0;
+    s.startColor = QColor::fromRgba(ExamLookPalette::of(look).primary);
+    return s;
+}
+
+void PracticeSetupController::publish()
+{
+    Shown next = compute();
+    QVarLengthArray<void (PracticeSetupController::*)(), 40> pending;
+    auto take = [&](auto Shown::*field, void (PracticeSetupController::*signal)()) {
+        if (m_shown.*field == next.*field) return;
+        m_shown.*field = std::move(next.*field);
+        pending.append(signal);
+    };
+    using C = PracticeSetupController;
+    take(&Shown::guest, &C::guestChanged);
+    take(&Shown::levelsLoading, &C::levelsLoadingChanged);
+    take(&Shown::levelsError, &C::levelsErrorChanged);
+    take(&Shown::levels, &C::levelsChanged);
+    take(&Shown::examLevelId, &C::examLevelIdChanged);
+    take(&Shown::subjectsLoading, &C::subjectsLoadingChanged);
+    take(&Shown::subjectsError, &C::subjectsErrorChanged);
+    take(&Shown::subjects, &C::subjectsChanged);
+    take(&Shown::showAllSubjects, &C::showAllSubjectsChanged);
+    take(&Shown::subjectsToggleText, &C::subjectsToggleTextChanged);
+    take(&Shown::showNoBanksNotice, &C::showNoBanksNoticeChanged);
+    take(&Shown::hasSubject, &C::hasSubjectChanged);
+    take(&Shown::selectedSubjectId, &C::selectedSubjectIdChanged);
+    take(&Shown::randomMix, &C::randomMixChanged);
+    take(&Shown::randomMixLabel, &C::randomMixLabelChanged);
+    take(&Shown::randomMixNote, &C::randomMixNoteChanged);
+    take(&Shown::banks, &C::banksChanged);
+    take(&Shown::selectedBankIds, &C::selectedBankIdsChanged);
+    take(&Shown::availableCount, &C::availableCountChanged);
+    take(&Shown::countChoices, &C::countChoicesChanged);
+    take(&Shown::questionCount, &C::questionCountChanged);
+    take(&Shown::shuffle, &C::shuffleChanged);
+    take(&Shown::cardsSideBySide, &C::cardsSideBySideChanged);
+    take(&Shown::modes, &C::modesChanged);
+    take(&Shown::modeId, &C::modeIdChanged);
+    take(&Shown::timed, &C::timedChanged);
+    take(&Shown::instantFeedback, &C::instantFeedbackChanged);
+    take(&Shown::looks, &C::looksChanged);
+    take(&Shown::lookId, &C::lookIdChanged);
+    take(&Shown::starting, &C::startingChanged);
+    take(&Shown::startText, &C::startTextChanged);
+    take(&Shown::startEnabled, &C::startEnabledChanged);
+    take(&Shown::startColor, &C::startColorChanged);
+    for (auto signal : pending) emit(this->*signal)();
 }
 
 // ---- the catalogue ----
@@ -80,11 +222,11 @@ void PracticeSetupController::followSubjects()
         m_subjects = provider;
         connect(provider, &SubjectAvailabilityProvider::changed, this, [this] {
             settle();
-            emit changed();
+            publish();
         });
     }
     settle();
-    emit changed();
+    publish();
 }
 
 const QList<SubjectAvailability> *PracticeSetupController::availability() const
@@ -130,73 +272,11 @@ void PracticeSetupController::applySubject(const SubjectAvailability &availabili
     m_randomMix = false;
     m_bankIds.clear();
     for (const db::QuestionBank &bank : availability.banks) m_bankIds << bank.id;
-    m_durationText = QString::number(availability.banks.isEmpty() ? availability.subject.defaultDurationMinutes
-                                                                  : availability.banks.first().durationMinutes);
-    emit durationTextChanged();
+    setDurationText(QString::number(availability.banks.isEmpty() ? availability.subject.defaultDurationMinutes
+                                                                 : availability.banks.first().durationMinutes));
 }
 
-bool PracticeSetupController::levelsLoading() const
-{
-    return m_context->enabledExamLevelsProvider()->loading();
-}
-
-QString PracticeSetupController::levelsError() const
-{
-    const QString error = m_context->enabledExamLevelsProvider()->error();
-    return error.isEmpty() ? QString() : QStringLiteral("Error loading exam levels: %1").arg(error);
-}
-
-QVariantList PracticeSetupController::levels() const
-{
-    QVariantList out;
-    const auto &levels = m_context->enabledExamLevelsProvider()->value();
-    if (!levels) return out;
-    for (const db::ExamLevel &level : *levels)
-        out << QVariantMap{{"id", level.id}, {"name", level.name}, {"selected", level.id == m_examLevelId}};
-    return out;
-}
-
-bool PracticeSetupController::subjectsLoading() const
-{
-    return !m_subjects || m_subjects->loading();
-}
-
-QString PracticeSetupController::subjectsError() const
-{
-    if (!m_subjects || !m_subjects->hasError()) return {};
-    return QStringLiteral("Error loading subjects: %1").arg(m_subjects->error());
-}
-
-QVariantList PracticeSetupController::subjects() const
-{
-    QVariantList out;
-    const QList<SubjectAvailability> *list = availability();
-    if (!list) return out;
-    for (const SubjectAvailability &entry : *list) {
-        if (!m_showAllSubjects && !entry.hasQuestions()) continue;
-        out << QVariantMap{
-            {"id", entry.subject.id},
-            {"name", entry.subject.name},
-            {"countText", entry.hasQuestions() ? QStringLiteral("%1 Qs").arg(entry.totalQuestions)
-                                               : QStringLiteral("Empty")},
-            {"hasQuestions", entry.hasQuestions()},
-            {"selected", entry.hasQuestions() && entry.subject.id == m_subjectId},
-        };
-    }
-    return out;
-}
-
-QString PracticeSetupController::subjectsToggleText() const
-{
-    return m_showAllSubjects ? QStringLiteral("Hide Empty Subjects") : QStringLiteral("Show All Curriculum Subjects");
-}
-
-bool PracticeSetupController::showNoBanksNotice() const
-{
-    return availability() && subjects().isEmpty();
-}
-
-// ---- step 2 ----
+// ---- the paper ----
 
 QList<db::QuestionBank> PracticeSetupController::selectedBanks() const
 {
@@ -209,112 +289,11 @@ QList<db::QuestionBank> PracticeSetupController::selectedBanks() const
     return out;
 }
 
-QString PracticeSetupController::randomMixLabel() const
-{
-    const SubjectAvailability *subject = selected();
-    return subject && subject->banks.size() >= 2 ? QStringLiteral("Random Mix (All Years)")
-                                                 : QStringLiteral("Random Mix");
-}
-
-QString PracticeSetupController::randomMixNote() const
-{
-    const SubjectAvailability *subject = selected();
-    return QStringLiteral("Draws randomly and evenly across all %1 year(s) while keeping comprehension passages "
-                          "together.")
-        .arg(subject ? subject->banks.size() : 0);
-}
-
-QVariantList PracticeSetupController::banks() const
-{
-    QVariantList out;
-    const SubjectAvailability *subject = selected();
-    if (!subject) return out;
-    for (const db::QuestionBank &bank : subject->banks)
-        out << QVariantMap{
-            {"id", bank.id},
-            {"label", QStringLiteral("%1 (%2 Qs%3%4)").arg(bank.year).arg(bank.questionCount).arg(bullet, bank.classLevel)},
-            {"selected", !m_randomMix && m_bankIds.contains(bank.id)},
-        };
-    return out;
-}
-
-qint64 PracticeSetupController::availableCount() const
-{
-    qint64 total = 0;
-    for (const db::QuestionBank &bank : selectedBanks()) total += bank.questionCount;
-    return total;
-}
-
-QVariantList PracticeSetupController::countChoices() const
-{
-    QVariantList out;
-    for (int value : countOptions)
-        out << QVariantMap{
-            {"value", value},
-            {"label", value == 0 ? QStringLiteral("All (%1)").arg(availableCount()) : QString::number(value)},
-            {"selected", value == m_questionCount},
-        };
-    return out;
-}
-
-// ---- steps 3 and 4, and the start button ----
-
-QVariantList PracticeSetupController::modes() const
-{
-    QVariantList out;
-    for (const PracticeMode &mode : PracticeMode::values())
-        out << QVariantMap{
-            {"id", mode.id()},
-            {"label", mode.label()},
-            {"description", mode.description()},
-            {"icon", mode == PracticeMode::timedExam ? QStringLiteral("timer") : QStringLiteral("book")},
-            {"selected", mode == m_mode},
-        };
-    return out;
-}
-
 ExamLook PracticeSetupController::effectiveLook() const
 {
     if (m_look) return *m_look;
     const auto &setting = m_context->settings()->appSettingProvider(settings::defaultExamLook)->value();
     return setting && *setting ? ExamLook::fromId(**setting) : ExamLook(ExamLook::waec);
-}
-
-QVariantList PracticeSetupController::looks() const
-{
-    QVariantList out;
-    const ExamLook chosen = effectiveLook();
-    for (const ExamLook &look : ExamLook::values()) {
-        const ExamLookPalette &palette = ExamLookPalette::of(look);
-        out << QVariantMap{
-            {"id", look.id()},
-            {"label", look.label()},
-            {"description", look.description()},
-            {"header", QColor::fromRgba(palette.headerBackground)},
-            {"accent", QColor::fromRgba(palette.accent)},
-            {"primary", QColor::fromRgba(palette.primary)},
-            {"tint", QColor::fromRgba(palette.tint)},
-            {"selected", look == chosen},
-        };
-    }
-    return out;
-}
-
-QString PracticeSetupController::startText() const
-{
-    if (m_starting) return QStringLiteral("Preparing Exam Paper...");
-    const SubjectAvailability *subject = selected();
-    return QStringLiteral("Start %1 (%2)").arg(subject ? subject->subject.name : QString(), effectiveLook().label());
-}
-
-bool PracticeSetupController::startEnabled() const
-{
-    return !m_starting && availableCount() != 0;
-}
-
-QColor PracticeSetupController::startColor() const
-{
-    return QColor::fromRgba(ExamLookPalette::of(effectiveLook()).primary);
 }
 
 QString PracticeSetupController::yearLabel() const
@@ -343,7 +322,7 @@ void PracticeSetupController::selectLevel(const QString &examLevelId)
 void PracticeSetupController::toggleShowAllSubjects()
 {
     m_showAllSubjects = !m_showAllSubjects;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::selectSubject(const QString &subjectId)
@@ -353,7 +332,7 @@ void PracticeSetupController::selectSubject(const QString &subjectId)
     for (const SubjectAvailability &entry : *list) {
         if (entry.subject.id != subjectId || !entry.hasQuestions()) continue;
         applySubject(entry);
-        emit changed();
+        publish();
         return;
     }
 }
@@ -366,7 +345,7 @@ void PracticeSetupController::chooseRandomMix()
     m_bankIds.clear();
     for (const db::QuestionBank &bank : subject->banks) m_bankIds << bank.id;
     m_shuffle = true;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::toggleBank(const QString &bankId)
@@ -385,14 +364,14 @@ void PracticeSetupController::toggleBank(const QString &bankId)
     } else {
         return; // the last chosen year stays
     }
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::setQuestionCount(int count)
 {
     if (count < 0 || m_questionCount == count) return;
     m_questionCount = count;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::setShuffle(bool on)
@@ -400,7 +379,7 @@ void PracticeSetupController::setShuffle(bool on)
     if (m_shuffle == on) return;
     m_shuffle = on;
     if (!on) m_randomMix = false;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::selectMode(const QString &modeId)
@@ -408,20 +387,20 @@ void PracticeSetupController::selectMode(const QString &modeId)
     const PracticeMode mode = PracticeMode::fromId(modeId);
     if (mode == m_mode) return;
     m_mode = mode;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::setInstantFeedback(bool on)
 {
     if (m_instantFeedback == on) return;
     m_instantFeedback = on;
-    emit changed();
+    publish();
 }
 
 void PracticeSetupController::selectLook(const QString &lookId)
 {
     m_look = ExamLook::fromId(lookId);
-    emit changed();
+    publish();
 }
 
 // ---- starting ----
@@ -431,7 +410,7 @@ void PracticeSetupController::start()
     const SubjectAvailability *subject = selected();
     if (m_starting || !subject || m_bankIds.isEmpty()) return;
     m_starting = true;
-    emit changed();
+    publish();
 
     ExamSessionRequest request;
     request.mixYears = m_randomMix || m_bankIds.size() > 1;
@@ -460,12 +439,12 @@ void PracticeSetupController::start()
         m_context->practiceRepository().createExamSession(request), this,
         [](PracticeSetupController *self, const QString &sessionId) {
             self->m_starting = false;
-            emit self->changed();
+            self->publish();
             self->m_context->router()->go(QStringLiteral("/exam/%1").arg(sessionId)); // last: it closes this screen
         },
         [](PracticeSetupController *self, const QString &error) {
             self->m_starting = false;
-            emit self->changed();
+            self->publish();
             self->m_context->notices()->show(QStringLiteral("Could not start session: %1").arg(error));
         });
 }

@@ -23,51 +23,58 @@ class SubjectAvailabilityProvider;
 class PracticeSetupController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Every property has its own signal, emitted only when its value really changed, so a
+    // choice in one step does not re-evaluate (or rebuild the cards of) the others. The lists
+    // carry what a delegate shows; which one is chosen comes from the scalar properties
+    // (examLevelId, selectedSubjectId, selectedBankIds, questionCount, modeId, lookId), so
+    // choosing does not recreate the delegates either.
     // Inputs from the view.
-    // (Their own signals, so typing does not rebuild the chip and card lists.)
     Q_PROPERTY(QString candidateName READ candidateName WRITE setCandidateName NOTIFY candidateNameChanged)
     Q_PROPERTY(QString durationText READ durationText WRITE setDurationText NOTIFY durationTextChanged)
-    Q_PROPERTY(qreal stepWidth READ stepWidth WRITE setStepWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal stepWidth READ stepWidth WRITE setStepWidth NOTIFY stepWidthChanged)
     // Who is composing.
-    Q_PROPERTY(bool guest READ guest NOTIFY changed)
-    // Exam levels: loading, the error line, or the chips (maps with id, name, selected).
-    Q_PROPERTY(bool levelsLoading READ levelsLoading NOTIFY changed)
-    Q_PROPERTY(QString levelsError READ levelsError NOTIFY changed)
-    Q_PROPERTY(QVariantList levels READ levels NOTIFY changed)
-    Q_PROPERTY(QString examLevelId READ examLevelId NOTIFY changed)
+    Q_PROPERTY(bool guest READ guest NOTIFY guestChanged)
+    // Exam levels: loading, the error line, or the chips (maps with id, name).
+    Q_PROPERTY(bool levelsLoading READ levelsLoading NOTIFY levelsLoadingChanged)
+    Q_PROPERTY(QString levelsError READ levelsError NOTIFY levelsErrorChanged)
+    Q_PROPERTY(QVariantList levels READ levels NOTIFY levelsChanged)
+    Q_PROPERTY(QString examLevelId READ examLevelId NOTIFY examLevelIdChanged)
     // Subjects of the current level: loading, the error line, or the cards (maps with id,
-    // name, countText, hasQuestions, selected).
-    Q_PROPERTY(bool subjectsLoading READ subjectsLoading NOTIFY changed)
-    Q_PROPERTY(QString subjectsError READ subjectsError NOTIFY changed)
-    Q_PROPERTY(QVariantList subjects READ subjects NOTIFY changed)
-    Q_PROPERTY(bool showAllSubjects READ showAllSubjects NOTIFY changed)
-    Q_PROPERTY(QString subjectsToggleText READ subjectsToggleText NOTIFY changed)
-    Q_PROPERTY(bool showNoBanksNotice READ showNoBanksNotice NOTIFY changed)
+    // name, countText, hasQuestions).
+    Q_PROPERTY(bool subjectsLoading READ subjectsLoading NOTIFY subjectsLoadingChanged)
+    Q_PROPERTY(QString subjectsError READ subjectsError NOTIFY subjectsErrorChanged)
+    Q_PROPERTY(QVariantList subjects READ subjects NOTIFY subjectsChanged)
+    Q_PROPERTY(bool showAllSubjects READ showAllSubjects NOTIFY showAllSubjectsChanged)
+    Q_PROPERTY(QString subjectsToggleText READ subjectsToggleText NOTIFY subjectsToggleTextChanged)
+    Q_PROPERTY(bool showNoBanksNotice READ showNoBanksNotice NOTIFY showNoBanksNoticeChanged)
     // Steps 2 to 4 and the start button exist only with a subject that has questions.
-    Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY changed)
-    Q_PROPERTY(QString selectedSubjectId READ selectedSubjectId NOTIFY changed)
+    Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY hasSubjectChanged)
+    Q_PROPERTY(QString selectedSubjectId READ selectedSubjectId NOTIFY selectedSubjectIdChanged)
     // Step 2.
-    Q_PROPERTY(bool randomMix READ randomMix NOTIFY changed)
-    Q_PROPERTY(QString randomMixLabel READ randomMixLabel NOTIFY changed)
-    Q_PROPERTY(QString randomMixNote READ randomMixNote NOTIFY changed)
-    Q_PROPERTY(QVariantList banks READ banks NOTIFY changed) // maps with id, label, selected
-    Q_PROPERTY(QStringList selectedBankIds READ selectedBankIds NOTIFY changed)
-    Q_PROPERTY(qint64 availableCount READ availableCount NOTIFY changed)
-    Q_PROPERTY(QVariantList countChoices READ countChoices NOTIFY changed) // maps with value, label, selected
-    Q_PROPERTY(int questionCount READ questionCount NOTIFY changed)
-    Q_PROPERTY(bool shuffle READ shuffle NOTIFY changed)
+    Q_PROPERTY(bool randomMix READ randomMix NOTIFY randomMixChanged)
+    Q_PROPERTY(QString randomMixLabel READ randomMixLabel NOTIFY randomMixLabelChanged)
+    Q_PROPERTY(QString randomMixNote READ randomMixNote NOTIFY randomMixNoteChanged)
+    Q_PROPERTY(QVariantList banks READ banks NOTIFY banksChanged) // maps with id, label
+    Q_PROPERTY(QStringList selectedBankIds READ selectedBankIds NOTIFY selectedBankIdsChanged)
+    Q_PROPERTY(qint64 availableCount READ availableCount NOTIFY availableCountChanged)
+    Q_PROPERTY(QVariantList countChoices READ countChoices NOTIFY countChoicesChanged) // maps with value, label
+    Q_PROPERTY(int questionCount READ questionCount NOTIFY questionCountChanged)
+    Q_PROPERTY(bool shuffle READ shuffle NOTIFY shuffleChanged)
     // Step 3.
-    Q_PROPERTY(bool cardsSideBySide READ cardsSideBySide NOTIFY layoutChanged)
-    Q_PROPERTY(QVariantList modes READ modes NOTIFY changed) // maps with id, label, description, icon, selected
-    Q_PROPERTY(bool timed READ timed NOTIFY changed)
-    Q_PROPERTY(bool instantFeedback READ instantFeedback NOTIFY changed)
-    // Step 4: maps with id, label, description, header, accent, primary, tint, selected.
-    Q_PROPERTY(QVariantList looks READ looks NOTIFY changed)
+    Q_PROPERTY(bool cardsSideBySide READ cardsSideBySide NOTIFY cardsSideBySideChanged)
+    Q_PROPERTY(QVariantList modes READ modes NOTIFY modesChanged) // maps with id, label, description, icon
+    Q_PROPERTY(QString modeId READ modeId NOTIFY modeIdChanged)
+    Q_PROPERTY(bool timed READ timed NOTIFY timedChanged)
+    Q_PROPERTY(bool instantFeedback READ instantFeedback NOTIFY instantFeedbackChanged)
+    // Step 4: maps with id, label, description, header, accent, primary, tint; lookId is the
+    // effective look's.
+    Q_PROPERTY(QVariantList looks READ looks NOTIFY looksChanged)
+    Q_PROPERTY(QString lookId READ lookId NOTIFY lookIdChanged)
     // The start button.
-    Q_PROPERTY(bool starting READ starting NOTIFY changed)
-    Q_PROPERTY(QString startText READ startText NOTIFY changed)
-    Q_PROPERTY(bool startEnabled READ startEnabled NOTIFY changed)
-    Q_PROPERTY(QColor startColor READ startColor NOTIFY changed)
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+    Q_PROPERTY(QString startText READ startText NOTIFY startTextChanged)
+    Q_PROPERTY(bool startEnabled READ startEnabled NOTIFY startEnabledChanged)
+    Q_PROPERTY(QColor startColor READ startColor NOTIFY startColorChanged)
 
 public:
     static constexpr qreal sideBySideFrom = 640;
@@ -84,37 +91,39 @@ public:
     [[nodiscard]] qreal stepWidth() const { return m_stepWidth; }
     void setStepWidth(qreal width);
 
-    [[nodiscard]] bool guest() const;
-    [[nodiscard]] bool levelsLoading() const;
-    [[nodiscard]] QString levelsError() const;
-    [[nodiscard]] QVariantList levels() const;
-    [[nodiscard]] QString examLevelId() const { return m_examLevelId; }
-    [[nodiscard]] bool subjectsLoading() const;
-    [[nodiscard]] QString subjectsError() const;
-    [[nodiscard]] QVariantList subjects() const;
-    [[nodiscard]] bool showAllSubjects() const { return m_showAllSubjects; }
-    [[nodiscard]] QString subjectsToggleText() const;
-    [[nodiscard]] bool showNoBanksNotice() const;
-    [[nodiscard]] bool hasSubject() const { return selected() != nullptr; }
-    [[nodiscard]] QString selectedSubjectId() const { return m_subjectId; }
-    [[nodiscard]] bool randomMix() const { return m_randomMix; }
-    [[nodiscard]] QString randomMixLabel() const;
-    [[nodiscard]] QString randomMixNote() const;
-    [[nodiscard]] QVariantList banks() const;
-    [[nodiscard]] QStringList selectedBankIds() const { return m_bankIds; }
-    [[nodiscard]] qint64 availableCount() const;
-    [[nodiscard]] QVariantList countChoices() const;
-    [[nodiscard]] int questionCount() const { return m_questionCount; }
-    [[nodiscard]] bool shuffle() const { return m_shuffle; }
-    [[nodiscard]] bool cardsSideBySide() const { return m_stepWidth >= sideBySideFrom; }
-    [[nodiscard]] QVariantList modes() const;
-    [[nodiscard]] bool timed() const { return m_mode == PracticeMode::timedExam; }
-    [[nodiscard]] bool instantFeedback() const { return m_instantFeedback; }
-    [[nodiscard]] QVariantList looks() const;
-    [[nodiscard]] bool starting() const { return m_starting; }
-    [[nodiscard]] QString startText() const;
-    [[nodiscard]] bool startEnabled() const;
-    [[nodiscard]] QColor startColor() const;
+    [[nodiscard]] bool guest() const { return m_shown.guest; }
+    [[nodiscard]] bool levelsLoading() const { return m_shown.levelsLoading; }
+    [[nodiscard]] QString levelsError() const { return m_shown.levelsError; }
+    [[nodiscard]] QVariantList levels() const { return m_shown.levels; }
+    [[nodiscard]] QString examLevelId() const { return m_shown.examLevelId; }
+    [[nodiscard]] bool subjectsLoading() const { return m_shown.subjectsLoading; }
+    [[nodiscard]] QString subjectsError() const { return m_shown.subjectsError; }
+    [[nodiscard]] QVariantList subjects() const { return m_shown.subjects; }
+    [[nodiscard]] bool showAllSubjects() const { return m_shown.showAllSubjects; }
+    [[nodiscard]] QString subjectsToggleText() const { return m_shown.subjectsToggleText; }
+    [[nodiscard]] bool showNoBanksNotice() const { return m_shown.showNoBanksNotice; }
+    [[nodiscard]] bool hasSubject() const { return m_shown.hasSubject; }
+    [[nodiscard]] QString selectedSubjectId() const { return m_shown.selectedSubjectId; }
+    [[nodiscard]] bool randomMix() const { return m_shown.randomMix; }
+    [[nodiscard]] QString randomMixLabel() const { return m_shown.randomMixLabel; }
+    [[nodiscard]] QString randomMixNote() const { return m_shown.randomMixNote; }
+    [[nodiscard]] QVariantList banks() const { return m_shown.banks; }
+    [[nodiscard]] QStringList selectedBankIds() const { return m_shown.selectedBankIds; }
+    [[nodiscard]] qint64 availableCount() const { return m_shown.availableCount; }
+    [[nodiscard]] QVariantList countChoices() const { return m_shown.countChoices; }
+    [[nodiscard]] int questionCount() const { return m_shown.questionCount; }
+    [[nodiscard]] bool shuffle() const { return m_shown.shuffle; }
+    [[nodiscard]] bool cardsSideBySide() const { return m_shown.cardsSideBySide; }
+    [[nodiscard]] QVariantList modes() const { return m_shown.modes; }
+    [[nodiscard]] QString modeId() const { return m_shown.modeId; }
+    [[nodiscard]] bool timed() const { return m_shown.timed; }
+    [[nodiscard]] bool instantFeedback() const { return m_shown.instantFeedback; }
+    [[nodiscard]] QVariantList looks() const { return m_shown.looks; }
+    [[nodiscard]] QString lookId() const { return m_shown.lookId; }
+    [[nodiscard]] bool starting() const { return m_shown.starting; }
+    [[nodiscard]] QString startText() const { return m_shown.startText; }
+    [[nodiscard]] bool startEnabled() const { return m_shown.startEnabled; }
+    [[nodiscard]] QColor startColor() const { return m_shown.startColor; }
     // The chosen look, else the default look setting.
     [[nodiscard]] ExamLook effectiveLook() const;
     // The year label of the paper the current choices would start.
@@ -137,16 +146,89 @@ public:
     Q_INVOKABLE void openAdminSetup();
 
 signals:
-    void changed();
     void candidateNameChanged();
     void durationTextChanged();
-    void layoutChanged();
+    void stepWidthChanged();
+    void guestChanged();
+    void levelsLoadingChanged();
+    void levelsErrorChanged();
+    void levelsChanged();
+    void examLevelIdChanged();
+    void subjectsLoadingChanged();
+    void subjectsErrorChanged();
+    void subjectsChanged();
+    void showAllSubjectsChanged();
+    void subjectsToggleTextChanged();
+    void showNoBanksNoticeChanged();
+    void hasSubjectChanged();
+    void selectedSubjectIdChanged();
+    void randomMixChanged();
+    void randomMixLabelChanged();
+    void randomMixNoteChanged();
+    void banksChanged();
+    void selectedBankIdsChanged();
+    void availableCountChanged();
+    void countChoicesChanged();
+    void questionCountChanged();
+    void shuffleChanged();
+    void cardsSideBySideChanged();
+    void modesChanged();
+    void modeIdChanged();
+    void timedChanged();
+    void instantFeedbackChanged();
+    void looksChanged();
+    void lookIdChanged();
+    void startingChanged();
+    void startTextChanged();
+    void startEnabledChanged();
+    void startColorChanged();
 
 private:
+    // What the view last saw: every property's value, so a change can be told from a repeat.
+    struct Shown {
+        bool guest = true;
+        bool levelsLoading = false;
+        QString levelsError;
+        QVariantList levels;
+        QString examLevelId;
+        bool subjectsLoading = false;
+        QString subjectsError;
+        QVariantList subjects;
+        bool showAllSubjects = false;
+        QString subjectsToggleText;
+        bool showNoBanksNotice = false;
+        bool hasSubject = false;
+        QString selectedSubjectId;
+        bool randomMix = false;
+        QString randomMixLabel;
+        QString randomMixNote;
+        QVariantList banks;
+        QStringList selectedBankIds;
+        qint64 availableCount = 0;
+        QVariantList countChoices;
+        int questionCount = 0;
+        bool shuffle = false;
+        bool cardsSideBySide = false;
+        QVariantList modes;
+        QString modeId;
+        bool timed = false;
+        bool instantFeedback = false;
+        QVariantList looks;
+        QString lookId;
+        bool starting = false;
+        QString startText;
+        bool startEnabled = false;
+        QColor startColor;
+    };
+
     void followLevels();
     void followSubjects();
     void settle();
     void applySubject(const SubjectAvailability &availability);
+    // Recomputes what the view shows from the choices and the catalogue, then signals each
+    // property whose value differs (after all are stored, so handlers read a consistent state).
+    void publish();
+    [[nodiscard]] Shown compute() const;
     [[nodiscard]] const QList<SubjectAvailability> *availability() const;
     [[nodiscard]] const SubjectAvailability *selected() const;
     [[nodiscard]] QList<db::QuestionBank> selectedBanks() const;
@@ -167,6 +249,7 @@ private:
     QString m_candidateName;
     QString m_durationText = QStringLiteral("45");
     qreal m_stepWidth = 960;
+    Shown m_shown;
 };
 
 } // namespace orvane
