@@ -5,6 +5,7 @@
 #include "core/constants/nigeriangrading.h"
 #include "features/review/presentation/reviewscreencontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -149,6 +150,13 @@ private slots:
         QVERIFY(!screen.shown("noMatchCard"));
         screen.grab(QStringLiteral("review_all"));
 
+        // A filter only shows and hides cards: the rows stay and the list is never reset.
+        LiveListFilter *questions = controllerOf(screen)->questions();
+        QAbstractItemModelTester shownTester(questions, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester rowsTester(questions->source(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(questions, &QAbstractItemModel::modelReset);
+        QSignalSpy rowsChanged(questions->source(), &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsRemoved(questions->source(), &QAbstractItemModel::rowsRemoved);
         struct Case { const char *chip; QStringList numbers; };
         for (const Case &c : {Case{"filterChip1", {"Question 2"}}, Case{"filterChip2", {"Question 1", "Question 4"}},
                               Case{"filterChip3", {"Question 3"}}, Case{"filterChip4", {"Question 2"}}}) {
@@ -157,6 +165,13 @@ private slots:
             QVERIFY(screen.item(QString::fromLatin1(c.chip))->property("checked").toBool());
             QVERIFY(!screen.item("filterChip0")->property("checked").toBool());
         }
+        // From one filter to another that shows the same card: the card stays the same item.
+        const QPointer<QQuickItem> flaggedCard = screen.item("questionCard");
+        screen.click("filterChip1");
+        QTRY_VERIFY(screen.item("filterChip1")->property("checked").toBool());
+        QVERIFY(flaggedCard && flaggedCard == screen.item("questionCard"));
+        QCOMPARE(resets.count() + rowsChanged.count() + rowsRemoved.count(), 0);
+        QCOMPARE(questions->source()->count(), 4);
 
         // The flagged wrong answer: its pick in red, the right option in green, a blank
         // explanation not shown.
@@ -181,6 +196,13 @@ private slots:
         QCOMPARE(card->findChild<QQuickItem *>("explanationText")->property("text").toString(),
                  QStringLiteral("Subtract 1."));
         QCOMPARE(visibleChildren(card, "optionRow_wrong"), 0);
+
+        screen.click("filterChip0");
+        for (const int width : {1280, 700}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.item("reviewScreen")->width(), qreal(width));
+            screen.grab(QStringLiteral("review_%1").arg(width));
+        }
     }
 
     void emptyPaperHasNoTopicsAndNoMatchingQuestions()
@@ -219,7 +241,7 @@ private slots:
         ReviewScreenController controller(screen.context());
         controller.setSessionId(QStringLiteral("s3"));
         QTRY_COMPARE(controller.state(), ReviewScreenController::State::InProgress);
-        QVERIFY(controller.questions().isEmpty());
+        QCOMPARE(controller.questions()->count(), 0);
         QVERIFY(!controller.canExport());
     }
 

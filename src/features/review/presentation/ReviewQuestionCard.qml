@@ -3,11 +3,18 @@ import QtQuick.Layouts
 import Orvane
 
 // One reviewed question: outcome, passage, text, the options with the correct and the
-// wrongly chosen one marked, and the explanation.
+// wrongly chosen one marked, and the explanation. A delegate of the review list: its
+// properties come from the card's row.
 AppCard {
     id: questionCard
     objectName: "questionCard"
-    property var card
+    required property int number
+    required property string topic
+    required property string outcome
+    required property string passage
+    required property string questionText
+    required property var options
+    required property string explanation
 
     readonly property var outcomeColors: ({
         "Correct": ["#15803D", "#DCFCE7"],
@@ -24,25 +31,25 @@ AppCard {
             spacing: Theme.spaceS
             ReviewText {
                 objectName: "questionNumber"
-                text: "Question " + questionCard.card.number
+                text: "Question " + questionCard.number
                 font.weight: Font.Bold
                 wrapMode: Text.NoWrap
             }
             Pill {
-                visible: questionCard.card.topic !== ""
-                text: questionCard.card.topic
+                visible: questionCard.topic !== ""
+                text: questionCard.topic
             }
             Item { Layout.fillWidth: true }
             Pill {
                 objectName: "outcomePill"
-                text: questionCard.card.outcome
-                textColor: questionCard.outcomeColors[questionCard.card.outcome][0]
-                color: questionCard.outcomeColors[questionCard.card.outcome][1]
+                text: questionCard.outcome
+                textColor: questionCard.outcomeColors[questionCard.outcome][0]
+                color: questionCard.outcomeColors[questionCard.outcome][1]
             }
         }
 
         Rectangle {
-            visible: questionCard.card.passage !== ""
+            visible: questionCard.passage !== ""
             Layout.fillWidth: true
             Layout.preferredHeight: passageText.implicitHeight + 2 * Theme.spaceM
             radius: 8
@@ -51,7 +58,7 @@ AppCard {
                 id: passageText
                 anchors.fill: parent
                 anchors.margins: Theme.spaceM
-                text: questionCard.card.passage
+                text: questionCard.passage
                 color: Theme.textSecondary
             }
         }
@@ -59,12 +66,12 @@ AppCard {
         ReviewText {
             objectName: "questionText"
             Layout.fillWidth: true
-            text: questionCard.card.text
+            text: questionCard.questionText
             font.pixelSize: Theme.fontSubtitle
         }
 
         Repeater {
-            model: questionCard.card.options
+            model: questionCard.options
             Rectangle {
                 objectName: "optionRow_" + modelData.mark
                 Layout.fillWidth: true
@@ -97,7 +104,7 @@ AppCard {
 
         Rectangle {
             objectName: "explanationBox"
-            visible: questionCard.card.explanation !== ""
+            visible: questionCard.explanation !== ""
             Layout.fillWidth: true
             Layout.preferredHeight: explanationColumn.implicitHeight + 2 * Theme.spaceM
             radius: 8
@@ -124,7 +131,7 @@ AppCard {
                 ReviewText {
                     objectName: "explanationText"
                     Layout.fillWidth: true
-                    text: questionCard.card.explanation
+                    text: questionCard.explanation
                 }
             }
         }

@@ -196,7 +196,7 @@ Item {
             topMargin: Theme.pagePadding
             bottomMargin: Theme.pagePadding + 60
             readonly property real columnWidth: Math.min(1020, width - 2 * Theme.pagePadding)
-            model: visible ? review.questions : []
+            model: review.questions
             header: Column {
                 x: (questionList.width - questionList.columnWidth) / 2
                 width: questionList.columnWidth
@@ -234,7 +234,7 @@ Item {
                 AppCard {
                     objectName: "noMatchCard"
                     width: parent.width
-                    visible: review.questions.length === 0
+                    visible: review.questions.count === 0
                     ReviewText {
                         anchors.fill: parent
                         text: "No questions match this filter."
@@ -245,7 +245,6 @@ Item {
             delegate: ReviewQuestionCard {
                 x: (questionList.width - questionList.columnWidth) / 2
                 width: questionList.columnWidth
-                card: modelData
             }
         }
     }

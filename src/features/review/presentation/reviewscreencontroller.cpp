@@ -22,15 +22,20 @@ const QColor bandGreen(0xFF15803D);
 const QColor bandAmber(0xFFD97706);
 const QColor bandRed(0xFFB91C1C);
 
-bool passes(ReviewScreenController::ReviewFilter filter, const ExamQuestionItem &item)
+const QString correctText = QStringLiteral("Correct");
+const QString incorrectText = QStringLiteral("Incorrect");
+const QString skippedText = QStringLiteral("Skipped");
+
+// Whether a card with this outcome text and flag passes the filter.
+bool passes(ReviewScreenController::ReviewFilter filter, const QString &outcome, bool flagged)
 {
     using F = ReviewScreenController::ReviewFilter;
     switch (filter) {
     case F::All: return true;
-    case F::Incorrect: return answerOutcome(item) == AnswerOutcome::Incorrect;
-    case F::Correct: return answerOutcome(item) == AnswerOutcome::Correct;
-    case F::Skipped: return answerOutcome(item) == AnswerOutcome::Skipped;
-    case F::Flagged: return item.answer.isFlagged;
+    case F::Incorrect: return outcome == incorrectText;
+    case F::Correct: return outcome == correctText;
+    case F::Skipped: return outcome == skippedText;
+    case F::Flagged: return flagged;
     }
     return false;
 }
@@ -42,8 +47,19 @@ ReviewScreenController::ReviewScreenController(QObject *parent) : ReviewScreenCo
 }
 
 ReviewScreenController::ReviewScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context), m_export(*context->notices(), [this] { return isShown(); })
+    : QObject(parent), m_context(context),
+      m_cards(new LiveListModel({"number", "topic", "outcome", "passage", "questionText", "options", "explanation",
+                                 "flagged"},
+                                this)),
+      m_questions(new LiveListFilter(m_cards, {}, this)),
+      m_export(*context->notices(), [this] { return isShown(); })
 {
+    const int outcome = m_cards->field("outcome");
+    const int flagged = m_cards->field("flagged");
+    m_questions->setPredicate([this, outcome, flagged](const LiveListModel &cards, int row) {
+        const QVariantList &values = cards.rows().at(row).values;
+        return passes(m_filter, values.at(outcome).toString(), values.at(flagged).toBool());
+    });
     connect(&m_export, &ExportFlow::runningChanged, this, &ReviewScreenController::changed);
     connect(&m_export, &ExportFlow::pathRequested, this, &ReviewScreenController::saveDialogRequested);
     connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ReviewScreenController::changed);
@@ -63,6 +79,7 @@ void ReviewScreenController::load()
     const int generation = ++m_loadGeneration;
     m_state = State::Loading;
     m_report.reset();
+    refreshCards();
     emit changed();
     emit contentChanged();
     m_context->reviewReportProvider().report(m_sessionId).then(
@@ -93,6 +110,7 @@ void ReviewScreenController::loaded(QFuture<std::optional<ReviewReport>> answer)
             if (isShown()) returnToExam();
         });
     }
+    refreshCards();
     emit changed();
     emit contentChanged();
 }
@@ -196,40 +214,37 @@ void ReviewScreenController::setFilter(ReviewFilter filter)
 {
     if (filter == m_filter) return;
     m_filter = filter;
+    m_questions->refilter();
     emit contentChanged();
 }
 
-QVariantList ReviewScreenController::questions() const
+void ReviewScreenController::refreshCards()
 {
-    QVariantList cards;
-    if (!report() || m_state != State::Completed) return cards;
-    for (const ExamQuestionItem &item : report()->bundle.items) {
-        if (!passes(m_filter, item)) continue;
-        const AnswerOutcome outcome = answerOutcome(item);
-        QVariantList options;
-        for (const auto &[letter, text] : item.options) {
-            QString mark = QStringLiteral("plain");
-            if (letter == item.question.correctOption)
-                mark = QStringLiteral("correct");
-            else if (item.answer.selectedOption == letter)
-                mark = QStringLiteral("wrong");
-            options.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("%1. %2").arg(letter, text)},
-                                       {QStringLiteral("mark"), mark}});
+    QList<LiveListModel::Row> cards;
+    if (report() && m_state == State::Completed) {
+        for (const ExamQuestionItem &item : report()->bundle.items) {
+            const AnswerOutcome outcome = answerOutcome(item);
+            QVariantList options;
+            for (const auto &[letter, text] : item.options) {
+                QString mark = QStringLiteral("plain");
+                if (letter == item.question.correctOption)
+                    mark = QStringLiteral("correct");
+                else if (item.answer.selectedOption == letter)
+                    mark = QStringLiteral("wrong");
+                options.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("%1. %2").arg(letter, text)},
+                                           {QStringLiteral("mark"), mark}});
+            }
+            const QString explanation = item.question.explanation.value_or(QString());
+            cards.append({QString::number(item.answer.id),
+                          {item.answer.orderIndex + 1, item.question.topic.value_or(QString()),
+                           outcome == AnswerOutcome::Correct     ? correctText
+                           : outcome == AnswerOutcome::Incorrect ? incorrectText
+                                                                 : skippedText,
+                           item.question.passage.value_or(QString()), item.question.questionText, options,
+                           explanation.trimmed().isEmpty() ? QString() : explanation, item.answer.isFlagged}});
         }
-        const QString explanation = item.question.explanation.value_or(QString());
-        cards.append(QVariantMap{
-            {QStringLiteral("number"), item.answer.orderIndex + 1},
-            {QStringLiteral("topic"), item.question.topic.value_or(QString())},
-            {QStringLiteral("outcome"), outcome == AnswerOutcome::Correct     ? QStringLiteral("Correct")
-                                        : outcome == AnswerOutcome::Incorrect ? QStringLiteral("Incorrect")
-                                                                              : QStringLiteral("Skipped")},
-            {QStringLiteral("passage"), item.question.passage.value_or(QString())},
-            {QStringLiteral("text"), item.question.questionText},
-            {QStringLiteral("options"), options},
-            {QStringLiteral("explanation"), explanation.trimmed().isEmpty() ? QString() : explanation},
-        });
     }
-    return cards;
+    m_cards->setRows(std::move(cards));
 }
 
 QString ReviewScreenController::slipFileName(const QString &subjectName, const QString &yearLabel)

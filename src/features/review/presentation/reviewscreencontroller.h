@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models/livelistfilter.h"
+#include "app/models/livelistmodel.h"
 #include "core/platform/exportflow.h"
 #include "features/review/data/reviewreport.h"
 
@@ -42,9 +44,10 @@ class ReviewScreenController : public QObject {
     // One chip text per filter, in ReviewFilter order.
     Q_PROPERTY(QStringList filterLabels READ filterLabels NOTIFY contentChanged)
     Q_PROPERTY(ReviewFilter filter READ filter WRITE setFilter NOTIFY contentChanged)
-    // The cards that pass the filter: [{number, topic, outcome, passage, text,
-    // options: [{label, mark}], explanation}]; mark is "correct", "wrong" or "plain".
-    Q_PROPERTY(QVariantList questions READ questions NOTIFY contentChanged)
+    // The cards that pass the filter, rows {number, topic, outcome, passage, questionText,
+    // options: [{label, mark}], explanation, flagged}; mark is "correct", "wrong" or "plain".
+    // Changing the filter only shows and hides cards; the rows stay.
+    Q_PROPERTY(orvane::LiveListFilter *questions READ questions CONSTANT)
 
 public:
     enum class State { Loading, Failed, NotFound, InProgress, Completed };
@@ -74,7 +77,7 @@ public:
     [[nodiscard]] QStringList filterLabels() const;
     [[nodiscard]] ReviewFilter filter() const { return m_filter; }
     void setFilter(ReviewFilter filter);
-    [[nodiscard]] QVariantList questions() const;
+    [[nodiscard]] LiveListFilter *questions() const { return m_questions; }
 
     // The suggested slip file name: "result_slip_{subject}_{year}.pdf".
     [[nodiscard]] static QString slipFileName(const QString &subjectName, const QString &yearLabel);
@@ -100,6 +103,8 @@ signals:
 private:
     void load();
     void loaded(QFuture<std::optional<ReviewReport>> answer);
+    // Brings every card's row to the report; the filter decides which show.
+    void refreshCards();
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] const ReviewReport *report() const { return m_report ? &*m_report : nullptr; }
 
@@ -108,6 +113,8 @@ private:
     State m_state = State::Loading;
     std::optional<ReviewReport> m_report;
     ReviewFilter m_filter = ReviewFilter::All;
+    LiveListModel *m_cards;
+    LiveListFilter *m_questions;
     bool m_redirectScheduled = false;
     ExportFlow m_export;
     int m_loadGeneration = 0;
