@@ -170,6 +170,11 @@ private slots:
         QVERIFY(!screen.shown("emptyHistoryCard"));
         QVERIFY(!screen.item("completed_o1") && !screen.item("completed_x1") && !screen.item("unfinished_x1"));
         screen.grab(QStringLiteral("student_dashboard"));
+        for (const int width : {1280, 700}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.item("studentDashboardScreen")->width(), qreal(width));
+            screen.grab(QStringLiteral("student_dashboard_%1").arg(width));
+        }
 
         // A paper submitted elsewhere moves to the history at once, as a removal and an insert.
         QAbstractItemModelTester unfinishedTester(controller(screen)->unfinished(),
