@@ -15,7 +15,7 @@ namespace orvane {
 
 // Hands the outcome of background work to a receiver on the interface thread: done(receiver,
 // result) after success, failed(receiver, sentence) after a failure, nothing when the receiver
-// is gone by then.
+// is gone by then. Never before whenDone has returned.
 //
 // The continuation's context is the application object, never the receiver: in Qt 6.4 a
 // continuation whose context is destroyed first never runs and leaves its future unfinished,
@@ -26,26 +26,34 @@ void whenDone(QFuture<T> future, Receiver *receiver, Done done, Failed failed)
     future.then(QCoreApplication::instance(),
                 [self = QPointer<Receiver>(receiver), done = std::move(done),
                  failed = std::move(failed)](QFuture<T> finished) mutable {
-                    if (!self) return;
-                    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-                    std::optional<Stored> result;
-                    try {
-                        finished.waitForFinished(); // rethrows the work's failure
-                        if constexpr (std::is_void_v<T>) {
-                            result = true;
-                        } else {
-                            if (finished.resultCount() == 0) throw std::runtime_error("The work was cancelled.");
-                            result = finished.result();
-                        }
-                    } catch (...) {
-                        std::invoke(failed, self.data(), errorMessage(std::current_exception()));
-                        return;
-                    }
-                    // Outside the try: a fault in the receiver is not the work's failure.
-                    if constexpr (std::is_void_v<T>)
-                        std::invoke(done, self.data());
-                    else
-                        std::invoke(done, self.data(), std::move(*result));
+                    // Work that is already finished would otherwise be answered inside the call
+                    // that started it, before the caller has set its own state: always queued.
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, done = std::move(done), failed = std::move(failed), finished]() mutable {
+                            if (!self) return;
+                            using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+                            std::optional<Stored> result;
+                            try {
+                                finished.waitForFinished(); // rethrows the work's failure
+                                if constexpr (std::is_void_v<T>) {
+                                    result = true;
+                                } else {
+                                    if (finished.resultCount() == 0)
+                                        throw std::runtime_error("The work was cancelled.");
+                                    result = finished.result();
+                                }
+                            } catch (...) {
+                                std::invoke(failed, self.data(), errorMessage(std::current_exception()));
+                                return;
+                            }
+                            // Outside the try: a fault in the receiver is not the work's failure.
+                            if constexpr (std::is_void_v<T>)
+                                std::invoke(done, self.data());
+                            else
+                                std::invoke(done, self.data(), std::move(*result));
+                        },
+                        Qt::QueuedConnection);
                 });
 }
 
