@@ -116,7 +116,7 @@ void copyDatabase(const QString &from, const QString &to)
     sqlite3_busy_timeout(source, 5000);
     Connection target(to);
     sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source, "main");
-    if (!backup) target.fail(sqlite3_errcode(target.handle()), "backup");
+    if (!backup) target.fail(sqlite3_errcode(target.handle()));
     // All pages in one step, under one read snapshot: writes by the running program neither
     // restart the copy nor end up half in it.
     const int rc = sqlite3_backup_step(backup, -1);

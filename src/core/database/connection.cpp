@@ -89,7 +89,7 @@ Statement &Statement::bind(int index, const SqlValue &value)
     } else if (auto b = std::get_if<QByteArray>(&value)) {
         rc = sqlite3_bind_blob(s, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK) m_connection->fail(rc, "bind");
+    if (rc != SQLITE_OK) m_connection->fail(rc);
     return *this;
 }
 
@@ -98,7 +98,7 @@ bool Statement::step()
     const int rc = sqlite3_step(m_entry->stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    m_connection->fail(rc, sqlite3_sql(m_entry->stmt));
+    m_connection->fail(rc);
 }
 
 void Statement::run()
@@ -194,7 +194,7 @@ Statement Connection::prepare(const std::string &sql)
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(entry->stmt);
-        fail(rc, sql);
+        fail(rc);
     }
     if (it != m_cache.end()) {
         // The cached copy is busy (a nested use of the same SQL): use a private one.
@@ -266,11 +266,10 @@ void Connection::resetTracking()
     m_written.clear();
 }
 
-void Connection::fail(int rc, const std::string &context) const
+void Connection::fail(int rc) const
 {
     std::string message = sqlite3_errmsg(m_db);
     if (message.empty() || message == "not an error") message = sqlite3_errstr(rc);
-    Q_UNUSED(context);
     throw DatabaseError(message, rc);
 }
 

@@ -100,7 +100,7 @@ public:
     [[nodiscard]] QSet<QString> readTables() const { return m_read; }
     [[nodiscard]] QSet<QString> writtenTables() const { return m_written; }
 
-    [[noreturn]] void fail(int rc, const std::string &context) const;
+    [[noreturn]] void fail(int rc) const;
 
 private:
     friend class Statement;

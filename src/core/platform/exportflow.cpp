@@ -3,10 +3,9 @@
 #include "core/database/usererror.h"
 #include "localfiles.h"
 #include "notices.h"
+#include "core/utils/continuation.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 
 namespace orvane {
 
@@ -22,17 +21,14 @@ bool ExportFlow::start(const std::function<QFuture<QByteArray>()> &build, Texts 
     m_texts = std::move(texts);
     emit runningChanged();
     try {
-        build().then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<QByteArray> built) {
-            if (!self) return;
-            try {
-                self->m_bytes = built.result();
-            } catch (...) {
-                self->fail(errorMessage(std::current_exception()));
-                return;
-            }
-            self->m_awaitingPath = true;
-            emit self->pathRequested(self->m_texts.dialogTitle, self->m_texts.fileName);
-        });
+        whenDone(
+            build(), this,
+            [](ExportFlow *self, QByteArray bytes) {
+                self->m_bytes = std::move(bytes);
+                self->m_awaitingPath = true;
+                emit self->pathRequested(self->m_texts.dialogTitle, self->m_texts.fileName);
+            },
+            [](ExportFlow *self, const QString &error) { self->fail(error); });
     } catch (...) {
         fail(errorMessage(std::current_exception()));
     }
@@ -48,18 +44,13 @@ void ExportFlow::choose(const QUrl &file)
         finish();
         return;
     }
-    writeLocalFileBytes(path, std::exchange(m_bytes, {}))
-        .then(QCoreApplication::instance(), [self = QPointer(this), path](QFuture<bool> written) {
-            if (!self) return;
-            try {
-                written.waitForFinished();
-            } catch (...) {
-                self->fail(errorMessage(std::current_exception()));
-                return;
-            }
+    whenDone(
+        writeLocalFileBytes(path, std::exchange(m_bytes, {})), this,
+        [path](ExportFlow *self) {
             if (self->m_shown()) self->m_notices.show(self->m_texts.saved(QDir::toNativeSeparators(path)));
             self->finish();
-        });
+        },
+        [](ExportFlow *self, const QString &error) { self->fail(error); });
 }
 
 void ExportFlow::cancel()

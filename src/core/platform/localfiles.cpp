@@ -80,20 +80,14 @@ QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path)
     });
 }
 
-QFuture<bool> writeLocalFileBytes(const QString &path, const QByteArray &bytes)
+QFuture<void> writeLocalFileBytes(const QString &path, const QByteArray &bytes)
 {
-    return QtConcurrent::run([path, bytes] {
-        writeFileAtomically(path, bytes);
-        return true;
-    });
+    return QtConcurrent::run([path, bytes] { writeFileAtomically(path, bytes); });
 }
 
-QFuture<bool> writeLocalFileString(const QString &path, const QString &text)
+QFuture<void> writeLocalFileString(const QString &path, const QString &text)
 {
-    return QtConcurrent::run([path, text] {
-        writeFileAtomically(path, text.toUtf8());
-        return true;
-    });
+    return QtConcurrent::run([path, text] { writeFileAtomically(path, text.toUtf8()); });
 }
 
 } // namespace orvane

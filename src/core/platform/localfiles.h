@@ -23,8 +23,9 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The file's bytes, or nothing when no file exists there.
 QFuture<std::optional<QByteArray>> readLocalFileBytes(const QString &path);
-QFuture<bool> writeLocalFileBytes(const QString &path, const QByteArray &bytes);
+// Written off the interface thread with writeFileAtomically; a failure is the future's UserError.
+QFuture<void> writeLocalFileBytes(const QString &path, const QByteArray &bytes);
 // The text as UTF-8 without a byte-order mark.
-QFuture<bool> writeLocalFileString(const QString &path, const QString &text);
+QFuture<void> writeLocalFileString(const QString &path, const QString &text);
 
 } // namespace orvane

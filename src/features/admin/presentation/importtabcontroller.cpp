@@ -4,6 +4,7 @@
 #include "core/database/usererror.h"
 #include "core/platform/filedropservice.h"
 #include "core/platform/localfiles.h"
+#include "core/utils/continuation.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -414,20 +415,20 @@ void ImportTabController::loadSamples()
     if (m_busy) return;
     m_busy = true;
     emit changed();
-    m_context->adminRepository().importBundledSamples().then(
-        QCoreApplication::instance(), [self = QPointer(this)](QFuture<int> done) {
-            if (!self) return;
-            self->m_busy = false;
-            emit self->changed();
-            try {
-                const int count = done.result();
-                self->notice(count == 0
-                                 ? QStringLiteral("All bundled Junior WAEC sample banks are already imported.")
-                                 : QStringLiteral("Imported %1 Junior WAEC sample question bank(s)!").arg(count));
-            } catch (...) {
-                self->notice(QStringLiteral("Could not load the sample banks: %1")
-                                 .arg(errorMessage(std::current_exception())));
-            }
+    const auto done = [](ImportTabController *self) {
+        self->m_busy = false;
+        emit self->changed();
+    };
+    whenDone(
+        m_context->adminRepository().importBundledSamples(), this,
+        [done](ImportTabController *self, int count) {
+            done(self);
+            self->notice(count == 0 ? QStringLiteral("All bundled Junior WAEC sample banks are already imported.")
+                                    : QStringLiteral("Imported %1 Junior WAEC sample question bank(s)!").arg(count));
+        },
+        [done](ImportTabController *self, const QString &error) {
+            done(self);
+            self->notice(QStringLiteral("Could not load the sample banks: %1").arg(error));
         });
 }
 
@@ -442,19 +443,11 @@ void ImportTabController::saveTemplateTo(const QString &path)
         copyTemplate();
         return;
     }
-    writeLocalFileString(path, JsonBankParser::sampleTemplateJson())
-        .then(QCoreApplication::instance(), [self = QPointer(this), path](QFuture<bool> done) {
-            if (!self) return;
-            bool written = false;
-            try {
-                written = done.result();
-            } catch (...) {
-            }
-            if (written)
-                self->notice(QStringLiteral("Template saved to %1").arg(path));
-            else
-                self->copyTemplate();
-        });
+    // Where the file cannot be written, the template goes to the clipboard instead.
+    whenDone(
+        writeLocalFileString(path, JsonBankParser::sampleTemplateJson()), this,
+        [path](ImportTabController *self) { self->notice(QStringLiteral("Template saved to %1").arg(path)); },
+        [](ImportTabController *self, const QString &) { self->copyTemplate(); });
 }
 
 void ImportTabController::copyTemplate()
