@@ -39,11 +39,13 @@ Item {
         color: Theme.background
     }
 
-    // The notice never covers a control: a screen with a fixed bar at its bottom (the exam
-    // footer) declares noticeClearance and the notice floats just above that bar; every other
-    // screen gives up the notice's height while it shows.
-    readonly property real noticeClearance: stack.currentItem && stack.currentItem.noticeClearance !== undefined
-                                            ? stack.currentItem.noticeClearance : -1
+    // The notice never covers a control: the exam, with its fixed footer, declares
+    // noticeClearance and the notice floats just above that bar; every other screen gives up
+    // the notice's height while it shows.
+    readonly property real noticeClearance: {
+        const exam = stack.currentItem as ExamScreen
+        return exam ? exam.noticeClearance : -1
+    }
 
     StackView {
         id: stack

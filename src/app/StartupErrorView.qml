@@ -19,7 +19,6 @@ Rectangle {
         spacing: 16
         Text {
             text: "Orvane cannot start"
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontHeading
             font.weight: Font.Bold
             color: Theme.error
@@ -29,7 +28,6 @@ Rectangle {
             Layout.fillWidth: true
             text: view.errorText
             wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             color: Theme.text
         }

@@ -20,15 +20,14 @@ Button {
     rightPadding: leftPadding
     topPadding: 8
     bottomPadding: 8
-    font.family: Theme.fontFamily
     font.pixelSize: Theme.fontBody
     font.weight: Theme.buttonWeight
 
+    // The row is reached as the only child: an id inside contentItem would stop its deferral.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         RowLayout {
-            id: row
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             spacing: 8

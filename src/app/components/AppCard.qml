@@ -11,7 +11,6 @@ Pane {
     property real radius: Theme.cardRadius
 
     padding: Theme.cardPadding
-    font.family: Theme.fontFamily
 
     background: Rectangle {
         color: card.color

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,7 +19,7 @@ DialogFrame {
     signal filesChosen(var urls)
     // The folder above, or "" at the top of the file system.
     readonly property string parentFolder: {
-        const path = folder.toString().replace(/\/+$/, "")
+        const path = String(folder).replace(/\/+$/, "")
         const cut = path.lastIndexOf("/")
         return cut > "file://".length ? path.substring(0, cut)
              : path.length > "file://".length ? "file:///" : ""
@@ -58,10 +59,9 @@ DialogFrame {
         Text {
             objectName: "pickerFolder"
             Layout.fillWidth: true
-            text: decodeURIComponent(picker.folder.toString().replace(/^file:\/\//, ""))
+            text: decodeURIComponent(String(picker.folder).replace(/^file:\/\//, ""))
             elide: Text.ElideMiddle
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLabel
         }
     }
@@ -79,7 +79,7 @@ DialogFrame {
             required property string fileName
             required property url fileUrl
             required property bool fileIsDir
-            readonly property bool ticked: picker.chosen.indexOf(fileUrl.toString()) >= 0
+            readonly property bool ticked: picker.chosen.indexOf(String(entry.fileUrl)) >= 0
             objectName: "pickerEntry_" + fileName
             width: ListView.view.width
             implicitHeight: Theme.buttonMinSize
@@ -106,12 +106,11 @@ DialogFrame {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     font.weight: entry.fileIsDir ? Font.DemiBold : Font.Normal
                 }
             }
-            onClicked: entry.fileIsDir ? picker.folder = entry.fileUrl : picker.toggle(entry.fileUrl.toString())
+            onClicked: entry.fileIsDir ? picker.folder = entry.fileUrl : picker.toggle(String(entry.fileUrl))
         }
     }
 
@@ -121,7 +120,6 @@ DialogFrame {
         text: files.count === 0 ? "No matching files in this folder."
                                 : picker.chosen.length + " file(s) selected"
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLabel
     }
 

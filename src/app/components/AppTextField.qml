@@ -30,7 +30,6 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.label !== ""
         text: root.label
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLabel
         font.weight: Font.DemiBold
         color: Theme.text
@@ -45,7 +44,6 @@ ColumnLayout {
         rightPadding: Theme.fieldPadding + (root.password ? reveal.width : 0)
         topPadding: 12
         bottomPadding: 12
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         color: Theme.text
         placeholderTextColor: Theme.textMuted
@@ -84,7 +82,6 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.errorText !== ""
         text: root.errorText
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
         color: Theme.error
         wrapMode: Text.Wrap

@@ -20,7 +20,6 @@ AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: 14
     rightPadding: 14
-    font.family: Theme.fontFamily
     font.pixelSize: Theme.fontLabel
     font.weight: Font.DemiBold
     Accessible.role: Accessible.RadioButton

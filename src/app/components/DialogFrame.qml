@@ -22,7 +22,6 @@ Popup {
     padding: Theme.spaceXl
     closePolicy: closeOnOutsideClick ? Popup.CloseOnEscape | Popup.CloseOnPressOutside
                                      : Popup.NoAutoClose
-    font.family: Theme.fontFamily
 
     Overlay.modal: Rectangle { color: Theme.scrim }
 
@@ -33,14 +32,17 @@ Popup {
         border.color: Theme.divider
     }
 
-    contentItem: ColumnLayout {
+    // The popup's only child, so the popup takes its size; not assigned to contentItem, whose
+    // deferral the ids inside would stop, and named explicitly since the default property
+    // here is the body's.
+    contentData: ColumnLayout {
+        anchors.fill: parent
         spacing: Theme.spaceL
         Text {
             objectName: "dialogTitle"
             Layout.fillWidth: true
             visible: dialog.title !== ""
             text: dialog.title
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontHeadline
             font.weight: Font.Bold
             color: Theme.text

@@ -18,7 +18,6 @@ AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: checked ? 10 : 14
     rightPadding: 14
-    font.family: Theme.fontFamily
     font.pixelSize: Theme.fontLabel
     font.weight: Font.DemiBold
     Accessible.role: Accessible.CheckBox

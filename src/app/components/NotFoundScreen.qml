@@ -12,7 +12,6 @@ Item {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "Page not found"
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontHeading
             font.weight: Font.Bold
             color: Theme.text
@@ -20,7 +19,6 @@ Item {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "The page " + AppContext.router.location + " does not exist."
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             color: Theme.textSecondary
         }

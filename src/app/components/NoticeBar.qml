@@ -31,7 +31,6 @@ Rectangle {
             text: bar.notices ? bar.notices.text : ""
             color: "white"
             wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
         AppButton {

@@ -32,7 +32,6 @@ Rectangle {
             text: pill.text
             color: pill.textColor
             elide: Text.ElideRight
-            font.family: Theme.fontFamily
             font.pixelSize: pill.fontSize
             font.weight: Font.DemiBold
         }

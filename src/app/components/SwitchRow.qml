@@ -15,7 +15,6 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     padding: 12
-    font.family: Theme.fontFamily
     font.pixelSize: Theme.fontBody
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(Theme.buttonMinSize, implicitContentHeight + topPadding + bottomPadding)
@@ -47,7 +46,6 @@ AbstractButton {
             }
         }
         Rectangle {
-            id: track
             objectName: "switchTrack"
             implicitWidth: 44
             implicitHeight: 24
@@ -58,7 +56,7 @@ AbstractButton {
                 height: 18
                 radius: 9
                 y: 3
-                x: row.checked ? track.width - width - 3 : 3
+                x: row.checked ? parent.width - width - 3 : 3
                 color: Theme.surface
                 Behavior on x { NumberAnimation { duration: 120 } }
             }
