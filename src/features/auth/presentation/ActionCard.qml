@@ -51,7 +51,6 @@ AppCard {
             text: root.card.title
             wrapMode: Text.Wrap
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
         }
@@ -64,7 +63,6 @@ AppCard {
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignTop
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             lineHeight: 1.25
         }

@@ -37,7 +37,6 @@ Rectangle {
             text: bar.title
             elide: Text.ElideRight
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.DemiBold
         }

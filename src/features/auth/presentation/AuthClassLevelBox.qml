@@ -17,7 +17,6 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         text: root.label
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLabel
         font.weight: Font.DemiBold
         color: Theme.text
@@ -28,7 +27,6 @@ ColumnLayout {
         objectName: "classLevelBox"
         Layout.fillWidth: true
         implicitHeight: Theme.buttonMinSize
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         leftPadding: Theme.fieldPadding
         Accessible.name: root.label

@@ -33,7 +33,6 @@ Rectangle {
             text: box.text
             wrapMode: Text.Wrap
             color: Theme.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
     }

@@ -87,7 +87,6 @@ Item {
                         text: controller.schoolName
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontTitle
                         font.weight: Font.Bold
                     }
@@ -98,7 +97,6 @@ Item {
                         text: controller.schoolMotto
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                         font.italic: true
                     }
@@ -131,7 +129,6 @@ Item {
                             text: controller.heading
                             wrapMode: Text.Wrap
                             color: Theme.text
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontHeadline
                             font.weight: Font.Bold
                         }
@@ -140,7 +137,6 @@ Item {
                             text: "Saved locally on this computer. No internet required."
                             wrapMode: Text.Wrap
                             color: Theme.textSecondary
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontLabel
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -27,23 +28,22 @@ Rectangle {
                 id: segment
                 required property int index
                 required property string modelData
-                objectName: "segment_" + index
+                objectName: "segment_" + segment.index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                text: modelData
-                checked: index === control.currentIndex
+                text: segment.modelData
+                checked: segment.index === control.currentIndex
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.RadioButton
                 Accessible.checked: checked
-                onClicked: control.selected(index)
+                onClicked: control.selected(segment.index)
                 contentItem: Text {
                     text: segment.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     color: segment.checked ? Theme.textOnPrimary : Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
                 }

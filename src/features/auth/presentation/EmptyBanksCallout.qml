@@ -51,7 +51,6 @@ Rectangle {
                     text: "First-Time School Setup Required"
                     wrapMode: Text.Wrap
                     color: Theme.amberText
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.Bold
                 }
@@ -61,7 +60,6 @@ Rectangle {
                     text: "No question banks are imported yet. Open Admin Setup to drop in subject JSON files or load the built-in Junior WAEC sample pack (English, Mathematics & Basic Science)."
                     wrapMode: Text.Wrap
                     color: Theme.amberText
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     lineHeight: 1.2
                 }

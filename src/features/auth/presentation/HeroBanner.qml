@@ -85,7 +85,6 @@ Rectangle {
             text: "Practice Real Nigerian CBT Exams — Completely Offline"
             wrapMode: Text.Wrap
             color: Theme.textOnPrimary
-            font.family: Theme.fontFamily
             font.pixelSize: hero.controller.compact ? Theme.fontHeading : Theme.fontDisplay
             font.weight: Font.Bold
             lineHeight: 1.1
@@ -98,7 +97,6 @@ Rectangle {
             text: hero.controller.welcomeText
             wrapMode: Text.Wrap
             color: Theme.textOnPrimaryMuted
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
             lineHeight: 1.25
         }

@@ -24,7 +24,7 @@ AppCard {
                 id: item
                 required property var modelData
                 required property int index
-                objectName: "highlight_" + index
+                objectName: "highlight_" + item.index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignTop
@@ -53,7 +53,6 @@ AppCard {
                         text: item.modelData.title
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                         font.weight: Font.Bold
                     }
@@ -62,7 +61,6 @@ AppCard {
                         text: item.modelData.line
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                     }
                 }

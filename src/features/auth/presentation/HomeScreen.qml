@@ -66,8 +66,9 @@ Item {
                 Repeater {
                     model: homeController.cards
                     ActionCard {
+                        id: actionCard
                         required property var modelData
-                        card: modelData
+                        card: actionCard.modelData
                         // Equal preferred widths: the row shares its width evenly, and each
                         // card fills the row's height.
                         Layout.fillWidth: true

@@ -44,7 +44,6 @@ Rectangle {
                 anchors.centerIn: parent
                 text: "Orvane"
                 color: Theme.textOnPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
             }
@@ -59,7 +58,6 @@ Rectangle {
                 text: bar.controller.schoolName
                 elide: Text.ElideRight
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.Bold
             }
@@ -70,7 +68,6 @@ Rectangle {
                 text: bar.controller.topBarSubtitle
                 elide: Text.ElideRight
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
             }
         }
