@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,14 +13,10 @@ Item {
 
     readonly property bool wide: dashboard.isWide(width)
 
-    // Tab index -> content. Only the selected one exists; switching starts it afresh.
-    readonly property var tabContents: [importTab, banksTab, curriculumTab, studentsTab, resultsTab, settingsTab]
-    Component { id: importTab; ImportTab {} }
-    Component { id: banksTab; BanksTab {} }
-    Component { id: curriculumTab; CurriculumTab {} }
-    Component { id: studentsTab; StudentsTab {} }
-    Component { id: resultsTab; ResultsTab {} }
-    Component { id: settingsTab; SettingsTab {} }
+    // Tab index -> content. Only the selected one exists; switching starts it afresh. Loaded
+    // by file, since the Loader cannot make this file's (bound) inline components.
+    readonly property var tabContents: ["ImportTab.qml", "BanksTab.qml", "CurriculumTab.qml",
+                                        "StudentsTab.qml", "ResultsTab.qml", "SettingsTab.qml"]
 
     Rectangle {
         id: appBar
@@ -47,7 +44,6 @@ Item {
                 text: "Admin & Setup Console"
                 elide: Text.ElideRight
                 color: Theme.textOnPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
             }
@@ -82,11 +78,10 @@ Item {
                     id: railItem
                     required property int index
                     required property string modelData
-                    objectName: "railTab" + index
+                    objectName: "railTab" + railItem.index
                     width: parent.width
-                    text: modelData
-                    highlighted: index === dashboard.currentIndex
-                    font.family: Theme.fontFamily
+                    text: railItem.modelData
+                    highlighted: railItem.index === dashboard.currentIndex
                     font.pixelSize: Theme.fontBody
                     font.weight: highlighted ? Font.Bold : Font.Normal
                     background: Rectangle {
@@ -94,7 +89,7 @@ Item {
                         color: railItem.highlighted ? Theme.primaryContainer
                              : railItem.hovered ? Theme.background : "transparent"
                     }
-                    onClicked: dashboard.selectTab(index)
+                    onClicked: dashboard.selectTab(railItem.index)
                 }
             }
         }
@@ -117,7 +112,7 @@ Item {
         anchors.left: railDivider.right
         anchors.right: parent.right
         anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
-        sourceComponent: screen.tabContents[dashboard.currentIndex]
+        source: screen.tabContents[dashboard.currentIndex]
     }
 
     Rectangle {
@@ -147,13 +142,12 @@ Item {
                     id: barItem
                     required property int index
                     required property string modelData
-                    objectName: "barTab" + index
+                    objectName: "barTab" + barItem.index
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1 // equal shares
-                    text: modelData
-                    highlighted: index === dashboard.currentIndex
-                    font.family: Theme.fontFamily
+                    text: barItem.modelData
+                    highlighted: barItem.index === dashboard.currentIndex
                     font.pixelSize: Theme.fontLabel
                     font.weight: highlighted ? Font.Bold : Font.Normal
                     contentItem: Text {
@@ -167,7 +161,7 @@ Item {
                     background: Rectangle {
                         color: barItem.highlighted ? Theme.primaryContainer : "transparent"
                     }
-                    onClicked: dashboard.selectTab(index)
+                    onClicked: dashboard.selectTab(barItem.index)
                 }
             }
         }

@@ -50,7 +50,6 @@ Item {
                     text: "Could not check Admin PIN status."
                     wrapMode: Text.Wrap
                     color: Theme.error
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                 }
                 AppButton {
@@ -92,7 +91,6 @@ Item {
                         text: gate.heading
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontHeadline
                         font.weight: Font.Bold
                     }
@@ -102,7 +100,6 @@ Item {
                         text: gate.explanation
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                         lineHeight: 1.15
                     }

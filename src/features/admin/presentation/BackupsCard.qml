@@ -56,7 +56,6 @@ AppCard {
             Layout.fillWidth: true
             text: "Backups"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
         }
@@ -66,7 +65,6 @@ AppCard {
                   + "Keep one on a flash drive; a restore puts a backup back in place of the current database."
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
 
@@ -105,7 +103,6 @@ AppCard {
                 Layout.fillWidth: true
                 text: backups.busyText
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
             }
         }
@@ -121,7 +118,6 @@ AppCard {
             Layout.fillWidth: true
             text: "Automatic Backups"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.DemiBold
         }
@@ -131,7 +127,6 @@ AppCard {
             text: "One a day when Orvane starts, the newest seven kept, in " + backups.automaticFolder
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLabel
         }
         Text {
@@ -140,15 +135,15 @@ AppCard {
             visible: backups.automaticBackups.length === 0
             text: "No automatic backups yet."
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
         Repeater {
             model: backups.automaticBackups
             delegate: RowLayout {
+                id: backup
                 required property int index
                 required property var modelData
-                objectName: "automaticBackup" + index
+                objectName: "automaticBackup" + backup.index
                 Layout.fillWidth: true
                 spacing: Theme.spaceM
                 IconItem {
@@ -160,17 +155,15 @@ AppCard {
                 Text {
                     objectName: "automaticBackupDate"
                     Layout.fillWidth: true
-                    text: modelData.date
+                    text: backup.modelData.date
                     elide: Text.ElideRight
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                 }
                 Text {
                     objectName: "automaticBackupSize"
-                    text: modelData.size
+                    text: backup.modelData.size
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                 }
             }
@@ -190,7 +183,6 @@ AppCard {
             text: backups.confirmText
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -28,7 +29,6 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: banks.errorText !== "" ? Theme.error : Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
 
@@ -59,7 +59,7 @@ Item {
             required property string title
             required property string subtitle
             required property bool archived
-            objectName: "bankCard" + index
+            objectName: "bankCard" + card.index
             width: ListView.view.width
             padding: Theme.spaceL
             borderColor: activeFocus ? Theme.fieldBorderFocused : Theme.divider
@@ -67,7 +67,7 @@ Item {
             // The card acted on becomes the current one, so it keeps the focus while the
             // list updates around it.
             function select() {
-                ListView.view.currentIndex = index
+                ListView.view.currentIndex = card.index
             }
 
             RowLayout {
@@ -84,7 +84,6 @@ Item {
                         anchors.centerIn: parent
                         text: card.badge
                         color: card.archived ? Theme.textSecondary : Theme.blue
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }
@@ -104,7 +103,6 @@ Item {
                             text: card.title
                             elide: Text.ElideRight
                             color: Theme.text
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSubtitle
                             font.weight: Font.Bold
                         }
@@ -123,7 +121,6 @@ Item {
                         text: card.subtitle
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                     }
                 }
@@ -186,7 +183,7 @@ Item {
                 id: entry
                 required property int index
                 required property var modelData
-                objectName: "inspectEntry" + index
+                objectName: "inspectEntry" + entry.index
                 width: ListView.view.width
                 spacing: Theme.spaceXs
                 Rectangle {
@@ -202,7 +199,6 @@ Item {
                     text: entry.modelData.heading
                     wrapMode: Text.Wrap
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
                 }
@@ -212,7 +208,6 @@ Item {
                     text: entry.modelData.answer
                     wrapMode: Text.Wrap
                     color: Theme.secondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                 }
                 Text {
@@ -223,7 +218,6 @@ Item {
                     text: entry.modelData.explanation
                     wrapMode: Text.Wrap
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                 }
             }
@@ -254,7 +248,6 @@ Item {
             text: banks.confirmText
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
 

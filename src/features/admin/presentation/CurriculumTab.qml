@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -30,21 +31,21 @@ Item {
                 Layout.fillWidth: true
                 text: "Exam Levels"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
             }
             Repeater {
                 model: curriculum.examLevels
                 delegate: SwitchRow {
+                    id: levelSwitch
                     required property int index
                     required property var modelData
-                    objectName: "levelSwitch_" + modelData.id
+                    objectName: "levelSwitch_" + levelSwitch.modelData.id
                     Layout.fillWidth: true
-                    text: modelData.name
-                    secondaryText: modelData.description
-                    checked: modelData.enabled
-                    onClicked: curriculum.toggleExamLevel(modelData.id, !modelData.enabled)
+                    text: levelSwitch.modelData.name
+                    secondaryText: levelSwitch.modelData.description
+                    checked: levelSwitch.modelData.enabled
+                    onClicked: curriculum.toggleExamLevel(levelSwitch.modelData.id, !levelSwitch.modelData.enabled)
                 }
             }
 
@@ -57,7 +58,6 @@ Item {
                     text: "Subjects Configuration"
                     elide: Text.ElideRight
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.Bold
                 }
@@ -76,11 +76,12 @@ Item {
                 Repeater {
                     model: curriculum.examLevels
                     delegate: ChoiceChip {
+                        id: levelChip
                         required property var modelData
-                        objectName: "levelChip_" + modelData.id
-                        text: modelData.shortName
-                        checked: modelData.id === curriculum.selectedLevelId
-                        onClicked: curriculum.selectLevel(modelData.id)
+                        objectName: "levelChip_" + levelChip.modelData.id
+                        text: levelChip.modelData.shortName
+                        checked: levelChip.modelData.id === curriculum.selectedLevelId
+                        onClicked: curriculum.selectLevel(levelChip.modelData.id)
                     }
                 }
             }
@@ -88,13 +89,14 @@ Item {
             Repeater {
                 model: curriculum.subjects
                 delegate: SwitchRow {
+                    id: subjectSwitch
                     required property var modelData
-                    objectName: "subjectSwitch_" + modelData.id
+                    objectName: "subjectSwitch_" + subjectSwitch.modelData.id
                     Layout.fillWidth: true
-                    text: modelData.title
-                    secondaryText: modelData.subtitle
-                    checked: modelData.active
-                    onClicked: curriculum.toggleSubject(modelData.id, !modelData.active)
+                    text: subjectSwitch.modelData.title
+                    secondaryText: subjectSwitch.modelData.subtitle
+                    checked: subjectSwitch.modelData.active
+                    onClicked: curriculum.toggleSubject(subjectSwitch.modelData.id, !subjectSwitch.modelData.active)
                 }
             }
         }
@@ -128,7 +130,6 @@ Item {
                 Text {
                     text: "Exam Level"
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.DemiBold
                 }
@@ -139,7 +140,6 @@ Item {
                     model: curriculum.examLevels
                     textRole: "shortName"
                     valueRole: "id"
-                    font.family: Theme.fontFamily
                     Accessible.name: "Exam Level"
                 }
             }
@@ -182,7 +182,6 @@ Item {
                 text: curriculum.addError
                 wrapMode: Text.Wrap
                 color: Theme.error
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLabel
             }
         }

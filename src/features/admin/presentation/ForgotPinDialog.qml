@@ -18,7 +18,6 @@ DialogFrame {
         text: "Enter the recovery code generated when the Admin PIN was first created."
         wrapMode: Text.Wrap
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
     AppTextField {
@@ -60,7 +59,6 @@ DialogFrame {
         text: dialog.reset.errorMessage
         wrapMode: Text.Wrap
         color: Theme.error
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -80,7 +81,6 @@ Item {
                         text: "Import Question Bank (JSON)"
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontTitle
                         font.weight: Font.Bold
                     }
@@ -89,7 +89,6 @@ Item {
                         text: "Drop .json files here or browse from your computer. Auto-detects metadata or lets you assign Subject & Year."
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                     }
                 }
@@ -142,7 +141,6 @@ Item {
                                                  : "Drag & drop .json question bank files here"
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.DemiBold
                     }
@@ -152,7 +150,6 @@ Item {
                         text: "Supports English 2025, Mathematics 2024, Basic Science, etc. (Max 10 MB, up to 2,000 questions/file)"
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
                     }
                     Flow {
@@ -187,14 +184,15 @@ Item {
                 Repeater {
                     model: importer.files
                     delegate: StagedFileChip {
+                        id: chip
                         required property int index
                         required property var modelData
-                        objectName: "stagedChip" + index
-                        text: modelData.label
-                        valid: modelData.valid
-                        selected: index === importer.selectedIndex
-                        onClicked: importer.select(index)
-                        onRemoveClicked: importer.remove(index)
+                        objectName: "stagedChip" + chip.index
+                        text: chip.modelData.label
+                        valid: chip.modelData.valid
+                        selected: chip.index === importer.selectedIndex
+                        onClicked: importer.select(chip.index)
+                        onRemoveClicked: importer.remove(chip.index)
                     }
                 }
             }

@@ -18,7 +18,6 @@ DialogFrame {
         text: "Write down or print this one-time recovery code and store it safely. If your Admin PIN is ever forgotten offline, this code lets you reset it without losing school data."
         wrapMode: Text.Wrap
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         lineHeight: 1.15
     }

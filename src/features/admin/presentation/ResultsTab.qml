@@ -46,7 +46,6 @@ Item {
         visible: results.loadFailed
         text: "Could not load completed CBT results."
         color: Theme.error
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSubtitle
     }
 
@@ -73,7 +72,6 @@ Item {
                     text: results.heading
                     wrapMode: Text.Wrap
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontHeadline
                     font.weight: Font.Bold
                 }
@@ -82,7 +80,6 @@ Item {
                     text: "Filter completed mock exams and export CSV spreadsheets or printable PDF sheets."
                     wrapMode: Text.Wrap
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                 }
             }
@@ -183,7 +180,8 @@ Item {
             // that grows (the tiles wrap to two rows when the window narrows) would slide its
             // top under the filters, one that shrinks would leave a gap. Back to the top then,
             // unless the teacher has scrolled down.
-            onHeightChanged: if (!list.scrolledDown) Qt.callLater(() => list.positionViewAtBeginning())
+            // (qmllint 6.4 takes Qt.callLater for a property rather than a method.)
+            onHeightChanged: if (!list.scrolledDown) Qt.callLater(() => list.positionViewAtBeginning()) // qmllint disable type
 
             GridLayout {
                 width: parent.width
@@ -193,23 +191,24 @@ Item {
                 Repeater {
                     model: results.tiles
                     AppCard {
-                        objectName: "resultsTile" + index
+                        id: tile
+                        required property int index
+                        required property var modelData
+                        objectName: "resultsTile" + tile.index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        property string value: modelData.value
+                        property string value: tile.modelData.value
                         ColumnLayout {
                             anchors.fill: parent
                             spacing: Theme.spaceXs
                             Text {
-                                text: modelData.title
+                                text: tile.modelData.title
                                 color: Theme.textSecondary
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontLabel
                             }
                             Text {
-                                text: modelData.value
+                                text: tile.modelData.value
                                 color: Theme.primary
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontHeadline
                                 font.weight: Font.Bold
                             }
@@ -227,19 +226,20 @@ Item {
                     text: "No completed exam sessions match the current filters yet."
                     wrapMode: Text.Wrap
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                 }
             }
         }
 
         delegate: AppCard {
+            id: resultCard
+            required property var modelData
             objectName: "resultCard"
             x: (list.width - list.columnWidth) / 2
             width: list.columnWidth
             padding: Theme.spaceM
-            property string title: modelData.title
-            property string line: modelData.line
+            property string title: resultCard.modelData.title
+            property string line: resultCard.modelData.line
             RowLayout {
                 anchors.fill: parent
                 spacing: Theme.spaceM
@@ -247,12 +247,11 @@ Item {
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
                     radius: 10
-                    color: modelData.gradeBackground
+                    color: resultCard.modelData.gradeBackground
                     Text {
                         anchors.centerIn: parent
-                        text: modelData.gradeCode
-                        color: modelData.gradeColor
-                        font.family: Theme.fontFamily
+                        text: resultCard.modelData.gradeCode
+                        color: resultCard.modelData.gradeColor
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }
@@ -262,19 +261,17 @@ Item {
                     spacing: 2
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.title
+                        text: resultCard.modelData.title
                         elide: Text.ElideRight
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.line
+                        text: resultCard.modelData.line
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                     }
                 }
@@ -282,7 +279,7 @@ Item {
                     objectName: "inspectButton"
                     kind: "tonal"
                     text: "Inspect"
-                    onClicked: results.inspect(modelData.sessionId)
+                    onClicked: results.inspect(resultCard.modelData.sessionId)
                 }
             }
         }

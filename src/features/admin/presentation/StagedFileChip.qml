@@ -43,7 +43,6 @@ AbstractButton {
             text: chip.text
             elide: Text.ElideMiddle
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLabel
             font.weight: Font.DemiBold
         }

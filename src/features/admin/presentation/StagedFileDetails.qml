@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,33 +20,32 @@ AppCard {
             Layout.fillWidth: true
             implicitHeight: status.implicitHeight + 2 * Theme.spaceS
             radius: Theme.buttonRadius
-            color: workspace.selectedValid ? Theme.secondaryContainer : Theme.errorContainer
+            color: inspector.workspace.selectedValid ? Theme.secondaryContainer : Theme.errorContainer
             Text {
                 id: status
                 objectName: "inspectorStatus"
                 anchors.verticalCenter: parent.verticalCenter
                 x: Theme.spaceM
                 width: parent.width - 2 * Theme.spaceM
-                text: workspace.statusText
+                text: inspector.workspace.statusText
                 wrapMode: Text.Wrap
-                color: workspace.selectedValid ? Theme.secondary : Theme.error
-                font.family: Theme.fontFamily
+                color: inspector.workspace.selectedValid ? Theme.secondary : Theme.error
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
         }
 
         Repeater {
-            model: workspace.shownErrors
+            model: inspector.workspace.shownErrors
             delegate: Text {
+                id: errorLine
                 required property int index
                 required property string modelData
-                objectName: "inspectorError" + index
+                objectName: "inspectorError" + errorLine.index
                 Layout.fillWidth: true
-                text: "\u2022 " + modelData
+                text: "\u2022 " + errorLine.modelData
                 wrapMode: Text.Wrap
                 color: Theme.error
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
             }
         }
@@ -54,10 +54,9 @@ AppCard {
             objectName: "inspectorWarning"
             Layout.fillWidth: true
             visible: text !== ""
-            text: workspace.warningNote
+            text: inspector.workspace.warningNote
             wrapMode: Text.Wrap
             color: Theme.amberText
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSmall
         }
 
@@ -65,7 +64,6 @@ AppCard {
             Layout.topMargin: Theme.spaceS
             text: "Confirm or Override Metadata"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.Bold
         }
@@ -85,19 +83,19 @@ AppCard {
                 objectName: "examLevelBox"
                 width: fields.fieldWidth
                 label: "Exam Level"
-                model: workspace.examLevels
+                model: inspector.workspace.examLevels
                 box.textRole: "shortName"
                 box.valueRole: "id"
-                currentIndex: workspace.examLevelIndex
-                onActivated: index => workspace.setExamLevel(workspace.examLevels[index].id)
+                currentIndex: inspector.workspace.examLevelIndex
+                onActivated: index => inspector.workspace.setExamLevel(inspector.workspace.examLevels[index].id)
             }
             AuthClassLevelBox {
                 objectName: "classLevelField"
                 width: fields.fieldWidth
                 label: "Class Level"
-                model: workspace.classLevels
-                currentIndex: workspace.classLevelIndex
-                onActivated: index => workspace.setClassLevel(workspace.classLevels[index])
+                model: inspector.workspace.classLevels
+                currentIndex: inspector.workspace.classLevelIndex
+                onActivated: index => inspector.workspace.setClassLevel(inspector.workspace.classLevels[index])
             }
             Item {
                 width: fields.subjectWidth
@@ -110,10 +108,10 @@ AppCard {
                     placeholderText: "e.g. English Studies"
                     field.rightPadding: Theme.fieldPadding + (subjectMenuButton.visible ? subjectMenuButton.width : 0)
                     // Shows the selected file's value; typing writes through.
-                    Binding on text { value: workspace.subjectName; when: !subjectField.field.activeFocus }
+                    Binding on text { value: inspector.workspace.subjectName; when: !subjectField.field.activeFocus }
                     Connections {
                         target: subjectField.field
-                        function onTextEdited() { workspace.setSubjectName(subjectField.text) }
+                        function onTextEdited() { inspector.workspace.setSubjectName(subjectField.text) }
                     }
                 }
                 IconButton {
@@ -121,7 +119,7 @@ AppCard {
                     objectName: "subjectMenuButton"
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    visible: workspace.subjectChoices.length > 0
+                    visible: inspector.workspace.subjectChoices.length > 0
                     iconName: "chevron-down"
                     toolTipText: "Pick existing subject"
                     onClicked: subjectMenu.popup(subjectField, 0, subjectField.height)
@@ -147,16 +145,16 @@ AppCard {
                             border.color: Theme.fieldBorder
                         }
                         Repeater {
-                            model: workspace.subjectChoices
+                            model: inspector.workspace.subjectChoices
                             // The name as stored: "&" is part of names such as "Cultural & Creative
                             // Arts", not a keyboard mnemonic, so the label is plain text.
                             delegate: MenuItem {
                                 id: subjectItem
                                 required property int index
                                 required property string modelData
-                                objectName: "subjectChoice" + index
-                                text: modelData.replace(/&/g, "&&")
-                                Accessible.name: modelData
+                                objectName: "subjectChoice" + subjectItem.index
+                                text: subjectItem.modelData.replace(/&/g, "&&")
+                                Accessible.name: subjectItem.modelData
                                 contentItem: Text {
                                     objectName: "subjectChoiceLabel"
                                     leftPadding: Theme.spaceS
@@ -165,10 +163,9 @@ AppCard {
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter
                                     color: Theme.text
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.fontBody
                                 }
-                                onTriggered: workspace.setSubjectName(modelData)
+                                onTriggered: inspector.workspace.setSubjectName(subjectItem.modelData)
                             }
                         }
                     }
@@ -180,11 +177,11 @@ AppCard {
                 width: fields.fieldWidth
                 label: "Year"
                 inputMethodHints: Qt.ImhDigitsOnly
-                Binding on text { value: String(workspace.year); when: !yearField.field.activeFocus }
+                Binding on text { value: String(inspector.workspace.year); when: !yearField.field.activeFocus }
                 Connections {
                     target: yearField.field
-                    function onTextEdited() { workspace.setYear(yearField.text) }
-                    function onEditingFinished() { workspace.endEdit() }
+                    function onTextEdited() { inspector.workspace.setYear(yearField.text) }
+                    function onEditingFinished() { inspector.workspace.endEdit() }
                 }
             }
             AppTextField {
@@ -193,27 +190,27 @@ AppCard {
                 width: fields.fieldWidth
                 label: "Duration (min)"
                 inputMethodHints: Qt.ImhDigitsOnly
-                Binding on text { value: String(workspace.durationMinutes); when: !durationField.field.activeFocus }
+                Binding on text { value: String(inspector.workspace.durationMinutes); when: !durationField.field.activeFocus }
                 Connections {
                     target: durationField.field
-                    function onTextEdited() { workspace.setDuration(durationField.text) }
-                    function onEditingFinished() { workspace.endEdit() }
+                    function onTextEdited() { inspector.workspace.setDuration(durationField.text) }
+                    function onEditingFinished() { inspector.workspace.endEdit() }
                 }
             }
         }
 
         Text {
             Layout.topMargin: Theme.spaceS
-            visible: workspace.preview.length > 0
+            visible: inspector.workspace.preview.length > 0
             text: "Preview (First 3 Questions)"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.Bold
         }
         Repeater {
-            model: workspace.preview
+            model: inspector.workspace.preview
             delegate: Rectangle {
+                id: preview
                 required property int index
                 required property var modelData
                 Layout.fillWidth: true
@@ -229,21 +226,19 @@ AppCard {
                     width: parent.width - 2 * Theme.spaceM
                     spacing: Theme.spaceXs
                     Text {
-                        objectName: "previewQuestion" + index
+                        objectName: "previewQuestion" + preview.index
                         Layout.fillWidth: true
-                        text: modelData.text
+                        text: preview.modelData.text
                         wrapMode: Text.Wrap
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                     }
                     Text {
-                        objectName: "previewAnswer" + index
+                        objectName: "previewAnswer" + preview.index
                         Layout.fillWidth: true
-                        text: modelData.answerLine
+                        text: preview.modelData.answerLine
                         wrapMode: Text.Wrap
                         color: Theme.secondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -24,7 +25,6 @@ Item {
         visible: !students.loading && students.failed
         text: "Could not load student accounts."
         color: Theme.error
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSubtitle
     }
 
@@ -44,7 +44,6 @@ Item {
             text: "Local Student Accounts (" + students.total + ")"
             elide: Text.ElideRight
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
         }
@@ -83,7 +82,6 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
     }
@@ -117,7 +115,7 @@ Item {
             required property string displayName
             required property string subtitle
             required property int classIndex
-            objectName: "studentCard" + index
+            objectName: "studentCard" + card.index
             width: ListView.view.width
             padding: Theme.spaceL
             borderColor: activeFocus ? Theme.fieldBorderFocused : Theme.divider
@@ -125,7 +123,7 @@ Item {
             // The card acted on becomes the current one, so it keeps the focus while the
             // list updates around it.
             function select() {
-                ListView.view.currentIndex = index
+                ListView.view.currentIndex = card.index
             }
 
             RowLayout {
@@ -142,7 +140,6 @@ Item {
                         anchors.centerIn: parent
                         text: card.initial
                         color: Theme.blue
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }
@@ -157,7 +154,6 @@ Item {
                         text: card.displayName
                         elide: Text.ElideRight
                         color: Theme.text
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }
@@ -167,7 +163,6 @@ Item {
                         text: card.subtitle
                         elide: Text.ElideRight
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                     }
                 }
@@ -179,7 +174,6 @@ Item {
                     implicitHeight: Theme.buttonMinSize
                     model: students.classLevels
                     currentIndex: card.classIndex
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     leftPadding: Theme.fieldPadding
                     Accessible.name: "Class"
@@ -257,7 +251,6 @@ Item {
             Layout.fillWidth: true
             text: students.resetUsername
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLabel
         }
         AppTextField {
@@ -308,7 +301,6 @@ Item {
             text: students.deleteText
             wrapMode: Text.Wrap
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
 
