@@ -2,9 +2,13 @@
 
 #include "support/testsupport.h"
 
+#include "core/export/resultexporter.h"
 #include "core/export/resultfigures.h"
+#include "core/export/resultformat.h"
 #include "features/admin/data/adminrepository.h"
 #include "features/admin/data/classresults.h"
+
+#include <QTimeZone>
 
 using namespace orvane;
 using orvane::test::await;
@@ -162,3 +166,33 @@ TEST(ClassResults, FilterSummary)
 }
 
 } // namespace
+
+// The sheet writes each completion time in local time by the zone's offset; it must agree with
+// the zone conversion and locale pattern of the screens at every instant, the zone's own
+// transitions included (run under a zone with daylight saving to see those).
+TEST(ClassResults, CsvTimesAreTheLocalTimesOfTheScreens)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QList<qint64> instants;
+    for (qint64 t = 1735689600 - 86400 * 400; t < 1735689600 + 86400 * 400; t += 86400 / 2 + 1234) instants << t;
+    QDateTime at = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+    for (int i = 0; i < 8; ++i) {
+        const QTimeZone::OffsetData next = zone.nextTransition(at);
+        if (!next.atUtc.isValid()) break;
+        at = next.atUtc;
+        for (qint64 d : {-3601, -1, 0, 1, 1800, 3600}) instants << at.toSecsSinceEpoch() + d;
+    }
+    QList<SessionResultRow> rows;
+    QStringList expected;
+    for (qint64 t : instants) {
+        SessionResultRow r;
+        // Rows read from the store hold UTC times; other callers hand in local ones.
+        r.completedAt = rows.size() % 2 ? QDateTime::fromSecsSinceEpoch(t, Qt::UTC) : QDateTime::fromSecsSinceEpoch(t);
+        expected << QStringLiteral("\"%1\"").arg(resultformat::dateTime(*r.completedAt, QStringLiteral("yyyy-MM-dd HH:mm")));
+        rows << r;
+    }
+    QStringList written;
+    for (const QString &line : ResultExporter::buildClassResultsCsv(rows).split(u'\n', Qt::SkipEmptyParts).mid(1))
+        written << line.section(u',', -1);
+    EXPECT_EQ(written, expected);
+}

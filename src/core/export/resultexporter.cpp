@@ -27,17 +27,20 @@ void appendCsvCell(QString &out, QStringView text)
     out += QLatin1Char('"');
 }
 
-// "yyyy-MM-dd HH:mm" in local time, written digit by digit: a locale pattern per row is
-// most of the cost of a large sheet.
+// "yyyy-MM-dd HH:mm" in local time, written digit by digit from the zone's offset: a zone
+// conversion and a locale pattern per row were most of the cost of a large sheet.
 QString csvTime(const QDateTime &time)
 {
-    const QDateTime local = localtime::toLocal(time);
-    const QDate d = local.date();
-    const QTime t = local.time();
-    if (d.year() < 1000 || d.year() > 9999)
+    const qint64 utc = time.toSecsSinceEpoch();
+    const qint64 local = utc + localtime::offsetFromUtc(utc);
+    const qint64 days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const qint64 secondOfDay = local - days * 86400;
+    const QDate date = QDate::fromJulianDay(2440588 + days); // 2440588: 1 January 1970
+    if (date.year() < 1000 || date.year() > 9999)
         return resultformat::dateTime(time, QStringLiteral("yyyy-MM-dd HH:mm"));
     char text[17];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(),
+                  int(secondOfDay / 3600), int(secondOfDay % 3600 / 60));
     return QString::fromLatin1(text, 16);
 }
 

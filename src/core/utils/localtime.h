@@ -16,4 +16,9 @@ QDateTime fromSecsSinceEpoch(qint64 secs);
 // The same instant in local time.
 QDateTime toLocal(const QDateTime &time);
 
+// The local zone's offset from UTC, in seconds, at that instant. Remembers (per thread) the
+// span between the zone's transitions around the last answer, so the times of a long list
+// cost one zone lookup instead of one each.
+int offsetFromUtc(qint64 secsSinceEpoch);
+
 } // namespace orvane::localtime
