@@ -171,6 +171,10 @@ Item {
         onMovementEnded: scrolledDown = !atYBeginning
         model: results.rows
 
+        // The header and the cards reach the list and the controller by id. The usual cure,
+        // "pragma ComponentBehavior: Bound", stops a ListView header from loading in Qt 6.4,
+        // so these two blocks are left out of qmllint's unqualified-access check.
+        // qmllint disable unqualified
         header: Column {
             x: (list.width - list.columnWidth) / 2
             width: list.columnWidth
@@ -283,5 +287,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }
