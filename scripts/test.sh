@@ -19,6 +19,8 @@ fi
 
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir" -j2
+# The QML must lint clean: any qmllint warning fails the run.
+cmake --build "$dir" --target orvane_app_qmllint
 # Screens render offscreen with the software renderer: no display or GPU needed.
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 ctest --test-dir "$dir" --output-on-failure -j2
