@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -17,6 +19,7 @@ DialogFrame {
         ["1", "2", "3", "+"],
         ["±", "0", ".", "="]
     ]
+    readonly property var operatorKeys: ["⌫", "√", "÷", "×", "−", "+"]
 
     onAboutToShow: calculator.reset()
 
@@ -35,7 +38,6 @@ DialogFrame {
             Layout.fillWidth: true
             text: "CBT Basic Calculator"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.Bold
             elide: Text.ElideRight
@@ -69,7 +71,6 @@ DialogFrame {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
             }
             TextEdit {
@@ -80,7 +81,6 @@ DialogFrame {
                 selectByMouse: true
                 horizontalAlignment: Text.AlignRight
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: 30
                 font.weight: Font.Bold
             }
@@ -93,25 +93,25 @@ DialogFrame {
         rowSpacing: 8
         columnSpacing: 8
         Repeater {
-            model: [].concat.apply([], dialog.rows)
+            model: dialog.rows.reduce((keys, row) => keys.concat(row), [])
             AbstractButton {
                 id: key
-                readonly property string style: modelData === "=" ? "equals" : modelData === "C" ? "clear"
-                    : ["⌫", "√", "÷", "×", "−", "+"].indexOf(modelData) >= 0 ? "operator" : "digit"
-                objectName: "calcKey_" + modelData
+                required property string modelData
+                readonly property string style: key.modelData === "=" ? "equals" : key.modelData === "C" ? "clear"
+                    : dialog.operatorKeys.indexOf(key.modelData) >= 0 ? "operator" : "digit"
+                objectName: "calcKey_" + key.modelData
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 46
                 focusPolicy: Qt.NoFocus
-                text: modelData
-                onClicked: calculator.press(modelData)
+                text: key.modelData
+                onClicked: calculator.press(key.modelData)
                 contentItem: Text {
                     text: key.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: key.style === "equals" ? "white" : key.style === "clear" ? "#B91C1C"
                          : key.style === "operator" ? "#1B4F9C" : Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.DemiBold
                 }

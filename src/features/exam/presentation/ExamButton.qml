@@ -8,11 +8,11 @@ AppButton {
     property string leadingGlyph
     property string trailingGlyph
 
+    // The row is reached as the only child: an id inside contentItem would stop its deferral.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         RowLayout {
-            id: row
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             spacing: 6

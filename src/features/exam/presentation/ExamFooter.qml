@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -53,7 +55,10 @@ Rectangle {
             visible: footer.ui.wide
             kind: "outlined"
             focusPolicy: Qt.NoFocus
-            readonly property bool flagged: footer.exam && footer.exam.currentItem.isFlagged === true
+            id: flagButton
+            // A var, not the QVariantMap itself: the linter cannot see the map's keys.
+            readonly property var item: footer.exam ? footer.exam.currentItem : ({})
+            readonly property bool flagged: flagButton.item.isFlagged === true
             accent: footer.lookPalette.flagged
             leadingGlyph: flagged ? "flag-filled" : "flag"
             text: flagged ? "Unflag (F)" : "Flag (F)"
@@ -91,7 +96,10 @@ Rectangle {
                     model: [[footer.ui.optionKeysHint, "Select Option"], ["N / →", "Next"], ["P / ←", "Previous"],
                             ["F", "Flag"], ["S", "Submit"], ["R / Y", "Return / Confirm"]]
                     Row {
-                        objectName: "shortcutHint_" + index
+                        id: hint
+                        required property var modelData
+                        required property int index
+                        objectName: "shortcutHint_" + hint.index
                         spacing: 5
                         Rectangle {
                             width: capText.implicitWidth + 10
@@ -101,20 +109,18 @@ Rectangle {
                             border.color: "#CBD5E1"
                             Text {
                                 id: capText
-                                objectName: "shortcutKey_" + index
+                                objectName: "shortcutKey_" + hint.index
                                 anchors.centerIn: parent
-                                text: modelData[0]
+                                text: hint.modelData[0]
                                 color: Theme.text
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontCaption
                                 font.weight: Font.Bold
                             }
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData[1]
+                            text: hint.modelData[1]
                             color: Theme.textSecondary
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontCaption
                         }
                     }

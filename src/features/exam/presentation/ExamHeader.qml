@@ -63,7 +63,6 @@ Rectangle {
                 anchors.centerIn: parent
                 text: header.lookPalette.badgeTitle || ""
                 color: header.lookPalette.headerBackground
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontCaption
                 font.weight: Font.Bold
             }
@@ -80,7 +79,6 @@ Rectangle {
                 text: header.ui.headerTitle
                 elide: Text.ElideRight
                 color: "white"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.Bold
             }
@@ -104,7 +102,6 @@ Rectangle {
                     text: header.ui.headerContext
                     elide: Text.ElideRight
                     color: Theme.textOnPrimaryMuted
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                 }
                 Text {
@@ -113,7 +110,6 @@ Rectangle {
                     visible: subtitle.contextShown
                     text: " \u2022 "
                     color: Theme.textOnPrimaryMuted
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                 }
                 Text {
@@ -124,7 +120,6 @@ Rectangle {
                     text: header.ui.headerCandidate
                     elide: Text.ElideRight
                     color: Theme.textOnPrimaryMuted
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                 }
             }

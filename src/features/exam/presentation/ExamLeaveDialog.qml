@@ -25,7 +25,6 @@ DialogFrame {
         wrapMode: Text.Wrap
         text: "Your selected answers are saved, but the timed exam clock continues running in real time and auto-submits when time expires."
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
 

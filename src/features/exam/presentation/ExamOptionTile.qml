@@ -45,7 +45,6 @@ Rectangle {
                 anchors.centerIn: parent
                 text: tile.letter
                 color: tile.tone === "neutral" ? Theme.text : "white"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.Bold
             }
@@ -57,7 +56,6 @@ Rectangle {
             text: tile.optionText
             wrapMode: Text.Wrap
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -72,7 +74,6 @@ AppCard {
                 Text {
                     text: "PASSAGE"
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Bold
                     font.letterSpacing: 1
@@ -83,7 +84,6 @@ AppCard {
                     text: card.item.passage || ""
                     wrapMode: Text.Wrap
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     lineHeight: 1.2
                 }
@@ -96,7 +96,6 @@ AppCard {
             text: card.item.questionText || ""
             wrapMode: Text.Wrap
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.DemiBold
         }
@@ -104,15 +103,17 @@ AppCard {
         Repeater {
             model: card.item.options || []
             ExamOptionTile {
-                objectName: "option_" + modelData.letter
+                id: tile
+                required property var modelData
+                objectName: "option_" + tile.modelData.letter
                 Layout.fillWidth: true
-                letter: modelData.letter
-                optionText: modelData.text
-                selected: modelData.selected
+                letter: tile.modelData.letter
+                optionText: tile.modelData.text
+                selected: tile.modelData.selected
                 revealed: card.revealed
-                correct: modelData.letter === card.item.correctOption
+                correct: tile.modelData.letter === card.item.correctOption
                 lookPalette: card.lookPalette
-                onClicked: card.choose(letter)
+                onClicked: card.choose(tile.letter)
             }
         }
 
@@ -163,7 +164,6 @@ AppCard {
                                              : "Not quite — the correct option is " + card.item.correctOption + "."
                         wrapMode: Text.Wrap
                         color: feedback.isRight ? "#14532D" : Theme.amberText
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
                     }
@@ -175,7 +175,6 @@ AppCard {
                     text: card.item.explanation || ""
                     wrapMode: Text.Wrap
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                 }
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -17,7 +19,6 @@ ColumnLayout {
     Text {
         text: "Question Navigator"
         color: Theme.text
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSubtitle
         font.weight: Font.Bold
     }
@@ -27,7 +28,6 @@ ColumnLayout {
         text: navigator.summary
         wrapMode: Text.Wrap
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
     }
     Flow {
@@ -41,20 +41,21 @@ ColumnLayout {
                 { "label": "Unanswered", "fill": "white" }
             ]
             Row {
+                id: legendEntry
+                required property var modelData
                 spacing: 5
                 Rectangle {
                     width: 12
                     height: 12
                     radius: 3
                     anchors.verticalCenter: parent.verticalCenter
-                    color: modelData.fill
-                    border.width: modelData.label === "Unanswered" ? 1 : 0
+                    color: legendEntry.modelData.fill
+                    border.width: legendEntry.modelData.label === "Unanswered" ? 1 : 0
                     border.color: "#CBD5E1"
                 }
                 Text {
-                    text: modelData.label
+                    text: legendEntry.modelData.label
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCaption
                 }
             }
@@ -90,7 +91,6 @@ ColumnLayout {
                     anchors.centerIn: parent
                     text: cell.number
                     color: cell.kind === "unanswered" ? Theme.text : "white"
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.Bold
                 }

@@ -44,7 +44,7 @@ Item {
     function focusExam() {
         if (ready) focusNode.forceActiveFocus()
     }
-    onReadyChanged: Qt.callLater(focusExam)
+    onReadyChanged: () => Qt.callLater(screen.focusExam)
 
     // Back navigation (the Back key or the mouse's back button) runs the exit procedure.
     Keys.onBackPressed: event => {
@@ -87,7 +87,6 @@ Item {
                 x: Theme.pagePadding
                 text: "CBT Exam"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
             }
@@ -114,7 +113,6 @@ Item {
                     wrapMode: Text.Wrap
                     text: problemPage.failed ? "Could not open this CBT session." : "Exam session not found or empty."
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                 }
                 RowLayout {
@@ -213,7 +211,6 @@ Item {
                                 text: screen.exam ? screen.exam.saveWarning : ""
                                 wrapMode: Text.Wrap
                                 color: Theme.amberText
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontBody
                             }
                         }
@@ -246,7 +243,6 @@ Item {
                                 text: screen.exam ? screen.exam.instructions : ""
                                 wrapMode: Text.Wrap
                                 color: Theme.text
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontBody
                             }
                             IconButton {
@@ -344,7 +340,6 @@ Item {
                 Text {
                     text: "Submitting your answers..."
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                 }
             }
@@ -374,7 +369,7 @@ Item {
         objectName: "paletteSheet"
         parent: Overlay.overlay
         width: parent ? parent.width : 0
-        height: Math.min(sheetNavigator.implicitHeight + 2 * Theme.spaceXl, parent ? parent.height * 0.75 : 0)
+        height: Math.min(paletteSheet.implicitContentHeight + 2 * Theme.spaceXl, parent ? parent.height * 0.75 : 0)
         x: 0
         y: parent ? parent.height - height : 0
         modal: true
@@ -386,12 +381,14 @@ Item {
             radius: Theme.dialogRadius
         }
         onClosed: screen.focusExam()
+        // The navigator is reached as the Flickable's only child: an id inside contentItem would
+        // stop its deferral.
         contentItem: Flickable {
-            contentHeight: sheetNavigator.implicitHeight
+            implicitHeight: contentHeight
+            contentHeight: contentItem.children[0].implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ExamQuestionPalette {
-                id: sheetNavigator
                 width: paletteSheet.availableWidth
                 cells: examUi.paletteCells
                 summary: examUi.paletteSummary

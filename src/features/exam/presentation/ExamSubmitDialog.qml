@@ -42,7 +42,6 @@ DialogFrame {
         Layout.fillWidth: true
         text: "Answered: " + dialog.answered + " of " + dialog.total
         color: Theme.text
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSubtitle
         font.weight: Font.DemiBold
     }
@@ -53,7 +52,6 @@ DialogFrame {
         text: dialog.unanswered <= 0 ? "All questions have been answered."
                                      : "You still have " + dialog.unanswered + " unanswered question(s)."
         color: dialog.unanswered <= 0 ? "#15803D" : Theme.amber
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
     Text {
@@ -61,7 +59,6 @@ DialogFrame {
         wrapMode: Text.Wrap
         text: "Shortcuts: Press R to Return to exam, or Y to Confirm submission."
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
     }
 

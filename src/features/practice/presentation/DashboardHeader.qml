@@ -40,7 +40,6 @@ Rectangle {
                 anchors.centerIn: parent
                 text: header.controller.avatarLetter
                 color: "#0D2B52"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.Bold
             }
@@ -56,7 +55,6 @@ Rectangle {
                 // A long name is cut, not wrapped: the card keeps its height and its button.
                 elide: Text.ElideRight
                 color: Theme.textOnPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.Bold
             }
@@ -67,7 +65,6 @@ Rectangle {
                 // Cut in the middle, so a long username still leaves the class in sight.
                 elide: Text.ElideMiddle
                 color: Theme.textOnPrimaryMuted
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
             }
         }

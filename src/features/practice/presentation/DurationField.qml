@@ -19,7 +19,6 @@ Item {
         rightPadding: Theme.fieldPadding + suffix.implicitWidth + Theme.spaceXs
         topPadding: 12
         bottomPadding: 12
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         color: Theme.text
         inputMethodHints: Qt.ImhDigitsOnly
@@ -43,7 +42,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "min"
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -21,15 +23,15 @@ SetupStep {
             SelectableCard {
                 id: lookCard
                 required property var modelData
-                objectName: "look_" + modelData.id
+                objectName: "look_" + lookCard.modelData.id
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                selected: modelData.id === step.controller.lookId
-                accent: modelData.primary
-                tint: modelData.tint
+                selected: lookCard.modelData.id === step.controller.lookId
+                accent: lookCard.modelData.primary
+                tint: lookCard.modelData.tint
                 selectedBorderWidth: 3
-                onClicked: step.controller.selectLook(modelData.id)
+                onClicked: step.controller.selectLook(lookCard.modelData.id)
                 contentItem: ColumnLayout {
                     spacing: Theme.spaceS
                     Rectangle {
@@ -53,7 +55,6 @@ SetupStep {
                             Layout.fillWidth: true
                             text: lookCard.modelData.label
                             color: lookCard.modelData.primary
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSubtitle
                             font.weight: Font.Bold
                         }
@@ -71,7 +72,6 @@ SetupStep {
                         text: lookCard.modelData.description
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLabel
                     }
                 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -21,12 +23,12 @@ SetupStep {
             SelectableCard {
                 id: modeCard
                 required property var modelData
-                objectName: "mode_" + modelData.id
+                objectName: "mode_" + modeCard.modelData.id
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                selected: modelData.id === step.controller.modeId
-                onClicked: step.controller.selectMode(modelData.id)
+                selected: modeCard.modelData.id === step.controller.modeId
+                onClicked: step.controller.selectMode(modeCard.modelData.id)
                 contentItem: RowLayout {
                     spacing: Theme.spaceM
                     IconItem {
@@ -44,7 +46,6 @@ SetupStep {
                             text: modeCard.modelData.label
                             wrapMode: Text.Wrap
                             color: Theme.text
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontBody
                             font.weight: Font.Bold
                         }
@@ -53,7 +54,6 @@ SetupStep {
                             text: modeCard.modelData.description
                             wrapMode: Text.Wrap
                             color: Theme.textSecondary
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontLabel
                         }
                     }
@@ -68,7 +68,6 @@ SetupStep {
         Text {
             text: "Exam Duration (minutes):"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
         }

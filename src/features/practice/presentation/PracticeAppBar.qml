@@ -42,7 +42,6 @@ Rectangle {
             text: bar.title
             elide: Text.ElideRight
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.DemiBold
         }

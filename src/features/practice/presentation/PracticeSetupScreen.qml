@@ -46,7 +46,6 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSubtitle
         }
 
@@ -131,11 +130,11 @@ Item {
                     accent: setup.startColor
                     text: setup.startText
                     onClicked: setup.start()
+                    // The row is reached as the only child: an id inside contentItem would stop its deferral.
                     contentItem: Item {
-                        implicitWidth: startRow.implicitWidth
-                        implicitHeight: startRow.implicitHeight
+                        implicitWidth: children[0].implicitWidth
+                        implicitHeight: children[0].implicitHeight
                         RowLayout {
-                            id: startRow
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width)
                             spacing: Theme.spaceS

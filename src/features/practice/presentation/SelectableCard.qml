@@ -16,7 +16,6 @@ AbstractButton {
     padding: 14
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    font.family: Theme.fontFamily
     Accessible.role: Accessible.RadioButton
     Accessible.checked: selected
 

@@ -32,7 +32,6 @@ AppCard {
                 text: card.title
                 wrapMode: Text.Wrap
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.DemiBold
             }
@@ -42,7 +41,6 @@ AppCard {
                 text: card.subtitle
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLabel
             }
         }

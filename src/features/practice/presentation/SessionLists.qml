@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -14,7 +16,6 @@ ColumnLayout {
         Layout.topMargin: Theme.spaceS
         wrapMode: Text.Wrap
         color: Theme.text
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontTitle
         font.weight: Font.Bold
     }
@@ -78,7 +79,6 @@ ColumnLayout {
                 text: "No completed CBT sessions yet."
                 wrapMode: Text.Wrap
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.DemiBold
             }
@@ -87,7 +87,6 @@ ColumnLayout {
                 text: "Start a timed mock exam or untimed study session to build your performance record."
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
             }
             AppButton {
@@ -120,7 +119,6 @@ ColumnLayout {
                     anchors.centerIn: parent
                     text: completedCard.gradeCode
                     color: completedCard.gradeColor
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.Bold
                 }

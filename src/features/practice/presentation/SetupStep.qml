@@ -25,7 +25,6 @@ AppCard {
                     anchors.centerIn: parent
                     text: step.number
                     color: Theme.textOnPrimary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                     font.weight: Font.Bold
                 }
@@ -36,7 +35,6 @@ AppCard {
                 text: step.title
                 wrapMode: Text.Wrap
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
             }

@@ -73,7 +73,6 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: "Not Signed In"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.Bold
             }
@@ -83,7 +82,6 @@ Item {
                 text: "Sign in to view your saved progress and past exam history."
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
             }
             RowLayout {
@@ -144,7 +142,6 @@ Item {
                 text: dashboard.sessionsError
                 wrapMode: Text.Wrap
                 color: Theme.error
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
             }
 

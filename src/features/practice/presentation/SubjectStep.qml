@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -17,11 +19,12 @@ SetupStep {
         Repeater {
             model: step.controller.levels
             ChoiceChip {
+                id: levelChip
                 required property var modelData
-                objectName: "level_" + modelData.id
-                text: modelData.name
-                checked: modelData.id === step.controller.examLevelId
-                onClicked: step.controller.selectLevel(modelData.id)
+                objectName: "level_" + levelChip.modelData.id
+                text: levelChip.modelData.name
+                checked: levelChip.modelData.id === step.controller.examLevelId
+                onClicked: step.controller.selectLevel(levelChip.modelData.id)
             }
         }
     }
@@ -40,7 +43,6 @@ SetupStep {
         text: step.controller.subjectsError
         wrapMode: Text.Wrap
         color: Theme.error
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
     }
 
@@ -55,7 +57,6 @@ SetupStep {
                 Layout.fillWidth: true
                 text: "Available Subjects"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.DemiBold
             }
@@ -93,7 +94,6 @@ SetupStep {
                     text: "No question banks have been imported for this exam level yet. Ask your school admin to import JSON files or load the Junior WAEC samples."
                     wrapMode: Text.Wrap
                     color: Theme.amberText
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody
                 }
                 AppButton {
@@ -114,11 +114,11 @@ SetupStep {
                 SelectableCard {
                     id: subjectCard
                     required property var modelData
-                    objectName: "subject_" + modelData.id
+                    objectName: "subject_" + subjectCard.modelData.id
                     width: 200
-                    selected: modelData.hasQuestions && modelData.id === step.controller.selectedSubjectId
-                    enabled: modelData.hasQuestions
-                    onClicked: step.controller.selectSubject(modelData.id)
+                    selected: subjectCard.modelData.hasQuestions && subjectCard.modelData.id === step.controller.selectedSubjectId
+                    enabled: subjectCard.modelData.hasQuestions
+                    onClicked: step.controller.selectSubject(subjectCard.modelData.id)
                     contentItem: ColumnLayout {
                         spacing: 2
                         Text {
@@ -126,7 +126,6 @@ SetupStep {
                             text: subjectCard.modelData.name
                             elide: Text.ElideRight
                             color: subjectCard.enabled ? Theme.text : Theme.textMuted
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
                         }
@@ -135,7 +134,6 @@ SetupStep {
                             Layout.fillWidth: true
                             text: subjectCard.modelData.countText
                             color: subjectCard.selected ? Theme.primary : Theme.textSecondary
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSmall
                         }
                     }

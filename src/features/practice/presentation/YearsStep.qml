@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -39,11 +41,12 @@ SetupStep {
         Repeater {
             model: step.controller.banks
             FilterChip {
+                id: bankChip
                 required property var modelData
-                objectName: "bank_" + modelData.id
-                text: modelData.label
-                checked: !step.controller.randomMix && step.controller.selectedBankIds.indexOf(modelData.id) >= 0
-                onClicked: step.controller.toggleBank(modelData.id)
+                objectName: "bank_" + bankChip.modelData.id
+                text: bankChip.modelData.label
+                checked: !step.controller.randomMix && step.controller.selectedBankIds.indexOf(bankChip.modelData.id) >= 0
+                onClicked: step.controller.toggleBank(bankChip.modelData.id)
             }
         }
     }
@@ -55,7 +58,6 @@ SetupStep {
         text: step.controller.randomMixNote
         wrapMode: Text.Wrap
         color: Theme.textSecondary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLabel
     }
 
@@ -67,18 +69,18 @@ SetupStep {
             verticalAlignment: Text.AlignVCenter
             text: "Questions:"
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
         }
         Repeater {
             model: step.controller.countChoices
             ChoiceChip {
+                id: countChip
                 required property var modelData
-                objectName: "count_" + modelData.value
-                text: modelData.label
-                checked: modelData.value === step.controller.questionCount
-                onClicked: step.controller.setQuestionCount(modelData.value)
+                objectName: "count_" + countChip.modelData.value
+                text: countChip.modelData.label
+                checked: countChip.modelData.value === step.controller.questionCount
+                onClicked: step.controller.setQuestionCount(countChip.modelData.value)
             }
         }
     }

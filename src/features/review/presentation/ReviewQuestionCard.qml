@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -73,13 +75,16 @@ AppCard {
         Repeater {
             model: questionCard.options
             Rectangle {
-                objectName: "optionRow_" + modelData.mark
+                id: optionRow
+                required property var modelData
+                readonly property string mark: optionRow.modelData.mark
+                objectName: "optionRow_" + optionRow.mark
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(42, optionText.implicitHeight + 2 * Theme.spaceS)
                 radius: 8
-                color: modelData.mark === "correct" ? "#DCFCE7" : modelData.mark === "wrong" ? "#FEE2E2" : "white"
+                color: optionRow.mark === "correct" ? "#DCFCE7" : optionRow.mark === "wrong" ? "#FEE2E2" : "white"
                 border.width: 1
-                border.color: modelData.mark === "correct" ? "#15803D" : modelData.mark === "wrong" ? "#B91C1C" : "#E2E8F0"
+                border.color: optionRow.mark === "correct" ? "#15803D" : optionRow.mark === "wrong" ? "#B91C1C" : "#E2E8F0"
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: Theme.spaceM
@@ -88,15 +93,15 @@ AppCard {
                     ReviewText {
                         id: optionText
                         Layout.fillWidth: true
-                        text: modelData.label
-                        color: modelData.mark === "correct" ? "#15803D" : modelData.mark === "wrong" ? "#B91C1C" : Theme.text
+                        text: optionRow.modelData.label
+                        color: optionRow.mark === "correct" ? "#15803D" : optionRow.mark === "wrong" ? "#B91C1C" : Theme.text
                     }
                     IconItem {
-                        visible: modelData.mark !== "plain"
+                        visible: optionRow.mark !== "plain"
                         Layout.preferredWidth: Theme.iconMedium
                         Layout.preferredHeight: Theme.iconMedium
-                        name: modelData.mark === "correct" ? "check-circle" : "cancel"
-                        color: modelData.mark === "correct" ? "#15803D" : "#B91C1C"
+                        name: optionRow.mark === "correct" ? "check-circle" : "cancel"
+                        color: optionRow.mark === "correct" ? "#15803D" : "#B91C1C"
                     }
                 }
             }

@@ -62,7 +62,6 @@ Item {
                 text: "Result & Educational Review"
                 elide: Text.ElideRight
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
             }
@@ -197,6 +196,10 @@ Item {
             bottomMargin: Theme.pagePadding + 60
             readonly property real columnWidth: Math.min(1020, width - 2 * Theme.pagePadding)
             model: review.questions
+            // The header and the cards reach the list and the controller by id. Binding the
+            // components to this file ("pragma ComponentBehavior: Bound") stops a ListView header
+            // from loading in Qt 6.4, so these two blocks are left out of the unqualified check.
+            // qmllint disable unqualified
             header: Column {
                 x: (questionList.width - questionList.columnWidth) / 2
                 width: questionList.columnWidth
@@ -224,10 +227,13 @@ Item {
                     Repeater {
                         model: review.filterLabels
                         ChoiceChip {
-                            objectName: "filterChip" + index
-                            text: modelData
-                            checked: review.filter === index
-                            onClicked: review.filter = index
+                            id: filterChip
+                            required property string modelData
+                            required property int index
+                            objectName: "filterChip" + filterChip.index
+                            text: filterChip.modelData
+                            checked: review.filter === filterChip.index
+                            onClicked: review.filter = filterChip.index
                         }
                     }
                 }
@@ -246,6 +252,7 @@ Item {
                 x: (questionList.width - questionList.columnWidth) / 2
                 width: questionList.columnWidth
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -54,8 +56,11 @@ AppCard {
                 Repeater {
                     model: banner.controller.countLabels
                     Pill {
-                        objectName: "summaryCount" + index
-                        text: modelData
+                        id: countPill
+                        required property string modelData
+                        required property int index
+                        objectName: "summaryCount" + countPill.index
+                        text: countPill.modelData
                         textColor: Theme.textSecondary
                         color: Theme.background
                     }
@@ -78,7 +83,6 @@ AppCard {
                     Layout.alignment: Qt.AlignHCenter
                     text: banner.controller.gradeCode
                     color: banner.controller.gradeColor
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontDisplay
                     font.weight: Font.Bold
                 }
@@ -87,7 +91,6 @@ AppCard {
                     Layout.alignment: Qt.AlignHCenter
                     text: banner.controller.gradeRemark
                     color: banner.controller.gradeColor
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.DemiBold
                 }

@@ -5,6 +5,5 @@ import Orvane
 Text {
     color: Theme.text
     wrapMode: Text.Wrap
-    font.family: Theme.fontFamily
     font.pixelSize: Theme.fontBody
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Orvane
@@ -20,12 +22,15 @@ AppCard {
         Repeater {
             model: card.topics
             RowLayout {
-                objectName: "topicRow" + index
+                id: topicRow
+                required property var modelData
+                required property int index
+                objectName: "topicRow" + topicRow.index
                 Layout.fillWidth: true
                 spacing: Theme.spaceM
                 ReviewText {
                     Layout.preferredWidth: 220
-                    text: modelData.label
+                    text: topicRow.modelData.label
                     elide: Text.ElideRight
                     wrapMode: Text.NoWrap
                 }
@@ -35,10 +40,10 @@ AppCard {
                     radius: 5
                     color: Theme.divider
                     Rectangle {
-                        width: parent.width * modelData.fraction
+                        width: parent.width * topicRow.modelData.fraction
                         height: parent.height
                         radius: 5
-                        color: modelData.color
+                        color: topicRow.modelData.color
                     }
                 }
                 ReviewText {
@@ -46,7 +51,7 @@ AppCard {
                     Layout.preferredWidth: 110
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.NoWrap
-                    text: modelData.figures
+                    text: topicRow.modelData.figures
                     font.weight: Font.DemiBold
                 }
             }
