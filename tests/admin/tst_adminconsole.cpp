@@ -49,6 +49,24 @@ int scalar(Screen &screen, const std::string &sql)
     return read.result();
 }
 
+// A paper "s1" in that status that drew the first question of the bank of that year.
+void drawOneQuestionFrom(Screen &screen, int year, const char *status)
+{
+    screen.sql(QStringLiteral(
+                   "INSERT INTO exam_sessions (id, exam_level_id, subject_id, subject_name, bank_ids_json, year_label,"
+                   " exam_look, practice_mode, status, total_questions, duration_seconds, remaining_seconds,"
+                   " started_at, updated_at)"
+                   " SELECT 's1', 'junior_waec', subject_id, 'Mathematics', '[]', '%1', 'waec', 'timedExam', '%2', 1,"
+                   " 1800, %3, 0, 0 FROM question_banks WHERE year = %1;"
+                   "INSERT INTO session_answers (session_id, question_id, order_index)"
+                   " SELECT 's1', q.id, 0 FROM questions q JOIN question_banks b ON b.id = q.bank_id"
+                   " WHERE b.year = %1 AND q.order_index = 0;")
+                   .arg(year)
+                   .arg(QLatin1String(status))
+                   .arg(qstrcmp(status, "completed") == 0 ? 0 : 1800)
+                   .toStdString());
+}
+
 // Opens the unlocked console and selects a tab through the rail.
 bool openConsole(Screen &screen, int tab)
 {
@@ -170,16 +188,7 @@ private slots:
         const db::QuestionBank fresh = importBank(screen, QStringLiteral("Basic Science"), 2025, "science.json");
         const db::QuestionBank used = importBank(screen, QStringLiteral("Mathematics"), 1999, "maths.json");
         // A paper still running drew one question from the 1999 bank.
-        screen.sql(R"(
-            INSERT INTO exam_sessions (id, exam_level_id, subject_id, subject_name, bank_ids_json, year_label,
-                                       exam_look, practice_mode, status, total_questions, duration_seconds,
-                                       remaining_seconds, started_at, updated_at)
-            SELECT 's1', 'junior_waec', subject_id, 'Mathematics', '[]', '1999', 'waec', 'timedExam',
-                   'in_progress', 1, 1800, 1800, 0, 0 FROM question_banks WHERE year = 1999;
-            INSERT INTO session_answers (session_id, question_id, order_index)
-            SELECT 's1', q.id, 0 FROM questions q JOIN question_banks b ON b.id = q.bank_id
-            WHERE b.year = 1999 AND q.order_index = 0;
-        )");
+        drawOneQuestionFrom(screen, 1999, "in_progress");
 
         // Newest year first, drawn from the live list without any refresh.
         QTRY_VERIFY(screen.shown("bankCard1"));
@@ -270,16 +279,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             importBank(screen, QString::fromLatin1(subjects[i % 6]), 2025 - i, QStringLiteral("bank%1.json").arg(i));
         // A paper drew from the 2016 bank, the tenth card, so it is archived rather than deleted.
-        screen.sql(R"(
-            INSERT INTO exam_sessions (id, exam_level_id, subject_id, subject_name, bank_ids_json, year_label,
-                                       exam_look, practice_mode, status, total_questions, duration_seconds,
-                                       remaining_seconds, started_at, updated_at)
-            SELECT 's1', 'junior_waec', subject_id, 'Mathematics', '[]', '2016', 'waec', 'timedExam',
-                   'completed', 1, 1800, 0, 0, 0 FROM question_banks WHERE year = 2016;
-            INSERT INTO session_answers (session_id, question_id, order_index)
-            SELECT 's1', q.id, 0 FROM questions q JOIN question_banks b ON b.id = q.bank_id
-            WHERE b.year = 2016 AND q.order_index = 0;
-        )");
+        drawOneQuestionFrom(screen, 2016, "completed");
         QQuickItem *list = screen.item("bankList");
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 12);

@@ -16,6 +16,15 @@ constexpr int echoNormal = 0;
 constexpr int echoPassword = 2;
 } // namespace
 
+// The account "ada" (password "right") exists before the screen opens.
+static void signUpAda(orvane::test::Screen &screen)
+{
+    auto account = screen.context()->authRepository().signUp(QStringLiteral("ada"), QStringLiteral("Ada Obi"),
+                                                             QStringLiteral("right"), QStringLiteral("JSS 1"));
+    QTRY_VERIFY(account.isFinished());
+    account.result();
+}
+
 class AuthScreenTest : public QObject {
     Q_OBJECT
 
@@ -121,10 +130,7 @@ private slots:
     void errorsAreScrolledIntoView()
     {
         Screen screen;
-        auto account = screen.context()->authRepository().signUp(QStringLiteral("ada"), QStringLiteral("Ada Obi"),
-                                                                 QStringLiteral("right"), QStringLiteral("JSS 1"));
-        QTRY_VERIFY(account.isFinished());
-        account.result();
+        signUpAda(screen);
         QVERIFY(screen.open(QStringLiteral("/auth")));
         screen.view()->resize(1280, 720);
         QTRY_COMPARE(screen.item("authScreen")->height(), 720.0);
@@ -206,10 +212,7 @@ private slots:
     void fifthWrongPasswordLocksTheName()
     {
         Screen screen;
-        auto account = screen.context()->authRepository().signUp(QStringLiteral("ada"), QStringLiteral("Ada Obi"),
-                                                                 QStringLiteral("right"), QStringLiteral("JSS 1"));
-        QTRY_VERIFY(account.isFinished());
-        account.result();
+        signUpAda(screen);
         QVERIFY(screen.open(QStringLiteral("/auth")));
         auto signIn = [&](const char *name, const char *password) {
             screen.type(QStringLiteral("usernameField"), QLatin1String(name));
