@@ -19,7 +19,7 @@ AppCard {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: logoDialog
         objectName: "logoOpenDialog"
         title: "Choose the school logo"
