@@ -1,7 +1,7 @@
 // The administration console, its Question Banks and Subjects tabs, in a real offscreen
 // window over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/presentation/admindashboardcontroller.h"

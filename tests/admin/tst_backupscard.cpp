@@ -1,6 +1,6 @@
 // The Settings tab's Backups card, in a real offscreen window over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/database/backup.h"
 #include "features/admin/presentation/backupscontroller.h"

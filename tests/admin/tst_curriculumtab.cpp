@@ -1,7 +1,7 @@
 // The console's Subjects tab in a real offscreen window: the "Add Custom Subject" dialog's
 // exam-level drop-down is the app's shared drop-down, in the look of the fields around it.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // filter turns Qt's drag events into calls on the "orvane/file_drop" channel, and the
 // Import JSON tab stages what arrives.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/platform/filedropservice.h"
 #include "core/utils/jsonbankparser.h"

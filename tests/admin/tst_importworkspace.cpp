@@ -1,7 +1,7 @@
 // The console's Import JSON tab: staging, inspection, corrections and import over a real
 // database file, and the tab itself in an offscreen window.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/platform/filedropservice.h"
 #include "features/admin/data/adminrepository.h"

@@ -1,7 +1,7 @@
 // The Settings tab's branding, default-look and Admin PIN cards, in a real offscreen window
 // over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "features/admin/presentation/settingscontroller.h"
 

@@ -1,7 +1,7 @@
 // The Students tab and the student operations behind it, in a real offscreen window over a
 // real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/database/usererror.h"
 #include "core/security/passwordhasher.h"

@@ -1,7 +1,7 @@
 // Where the notice bar sits: over no control the user may need while it shows, on every kind of
 // screen (plain pages, the console with its bottom bar, the exam with its footer).
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "features/practice/data/examsessionrequest.h"
 

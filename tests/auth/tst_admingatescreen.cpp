@@ -1,7 +1,7 @@
 // The admin gate in a real offscreen window over a real database file.
 
 #include "support/futurewait.h"
-#include "screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/database/settings.h"
 #include "core/security/auththrottle.h"

@@ -1,6 +1,6 @@
 // The sign-in screen in a real offscreen window over a real database file.
 
-#include "screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/security/auththrottle.h"
 

@@ -1,7 +1,7 @@
 // The exam screen and its calculator in a real offscreen window over a real database file.
 
 #include "support/futurewait.h"
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "features/exam/presentation/examscreencontroller.h"
 

@@ -1,6 +1,6 @@
 // The practice setup screen in a real offscreen window over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "features/practice/data/sessionstatus.h"
 #include "features/practice/presentation/practicesetupcontroller.h"

@@ -1,6 +1,6 @@
 // The student dashboard in a real offscreen window over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "features/practice/presentation/studentdashboardcontroller.h"
 

@@ -1,6 +1,6 @@
 // The console's class results tab in a real offscreen window over a real database file.
 
-#include "auth/screenharness.h"
+#include "support/screenharness.h"
 
 #include "core/constants/nigeriangrading.h"
 #include "core/export/resultexporter.h"

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 #include <memory>
@@ -129,7 +130,8 @@ public:
     void click(QQuickItem *target)
     {
         QVERIFY(target && target->isVisible());
-        QTest::qWait(20); // let a layout changed by the previous step settle first
+        // A layout changed by the previous step is placed at the next polish; click where it lands.
+        QVERIFY(QQuickTest::qWaitForPolish(m_view.get()));
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QVERIFY2(QRect(QPoint(), m_view->size()).contains(at), qPrintable(target->objectName() + " is outside"));
         clickAt(at);
