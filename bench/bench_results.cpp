@@ -8,14 +8,19 @@
 
 #include "benchsupport.h"
 
+#include "app/appcontext.h"
 #include "core/database/appdatabase.h"
 #include "core/database/schema.h"
 #include "core/export/resultexporter.h"
 #include "features/admin/data/adminrepository.h"
 #include "features/admin/data/classresults.h"
+#include "features/admin/presentation/resultstabcontroller.h"
 #include "features/review/data/reviewreport.h"
 
 #include <QFileInfo>
+#include <QMetaProperty>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +115,60 @@ const QList<SessionResultRow> &rows20k()
         return wait(database.run([](db::Connection &c) { return AdminRepository::readCompletedResults(c); }));
     }();
     return rows;
+}
+
+// Which properties of an object announced a change, so that a keystroke is followed by what
+// the screen's bindings do: read again every property whose notify signal fired.
+class NotifyRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NotifyRecorder(QObject *watched) : m_watched(watched)
+    {
+        const QMetaObject *meta = watched->metaObject();
+        const QMetaMethod record = metaObject()->method(metaObject()->indexOfSlot("record()"));
+        QSet<int> connected;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.hasNotifySignal() && !connected.contains(property.notifySignalIndex())) {
+                connected.insert(property.notifySignalIndex());
+                connect(watched, property.notifySignal(), this, record);
+            }
+        }
+    }
+    void clear() { m_fired.clear(); }
+    // Reads every property whose notify signal fired since clear(); answers how many.
+    int readNotified() const
+    {
+        const QMetaObject *meta = m_watched->metaObject();
+        int read = 0;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.hasNotifySignal() || !m_fired.contains(property.notifySignalIndex())) continue;
+            benchmark::DoNotOptimize(property.read(m_watched));
+            ++read;
+        }
+        return read;
+    }
+
+private slots:
+    void record() { m_fired.insert(senderSignalIndex()); }
+
+private:
+    QObject *m_watched;
+    QSet<int> m_fired;
+};
+
+// Runs an event loop (no spinning) until the property reads false.
+void waitUntilFalse(QObject *object, const char *name)
+{
+    const QMetaProperty property = object->metaObject()->property(object->metaObject()->indexOfProperty(name));
+    if (!property.read(object).toBool()) return;
+    QEventLoop loop;
+    QMetaObject::Connection done = QObject::connect(object, property.notifySignal(), &loop,
+                                                    loop.metaObject()->method(loop.metaObject()->indexOfSlot("quit()")));
+    while (property.read(object).toBool()) loop.exec();
+    QObject::disconnect(done);
 }
 
 } // namespace
@@ -233,3 +292,49 @@ static void BM_ResultSlip40Questions(benchmark::State &state)
     state.counters["pages"] = double(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"));
 }
 BENCHMARK(BM_ResultSlip40Questions)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One search keystroke on the console's results tab over the 20,000-paper store: the tab's
+// controller holds the live list; the search goes from the prefix to the prefix plus one
+// letter, and then every property whose notify signal fired is read again, as the tab's
+// bindings do. Arg 0: the first letter ("" -> "a", most rows stay); 1: a later letter
+// ("chi" -> "chin", under a twentieth of the rows stay).
+static void BM_ResultsTabSearchKeystroke20k(benchmark::State &state)
+{
+    static const QList<std::pair<QString, QString>> keystrokes{{QString(), QStringLiteral("a")},
+                                                               {QStringLiteral("chi"), QStringLiteral("chin")}};
+    const auto &[prefix, typed] = keystrokes.at(int(state.range(0)));
+    makeResultsFixture(20000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    QFile::copy(resultsFixturePath(20000), path);
+    auto database = std::make_unique<db::AppDatabase>(path);
+    wait(database->ensureSeeded());
+    AppContext context(std::move(database));
+    ResultsTabController tab(&context);
+    waitUntilFalse(&tab, "loading");
+    if (tab.shownRows().size() != 18000) state.SkipWithError("the tab did not load the 18,000 completed papers");
+    NotifyRecorder recorder(&tab);
+
+    qsizetype shownBefore = 0, shownAfter = 0;
+    int propertiesRead = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.setSearchText(prefix);
+        recorder.readNotified();
+        shownBefore = tab.shownRows().size();
+        recorder.clear();
+        state.ResumeTiming();
+
+        tab.setSearchText(typed);
+        propertiesRead = recorder.readNotified();
+    }
+    shownAfter = tab.shownRows().size();
+    if (shownAfter == shownBefore) state.SkipWithError("the keystroke changed nothing");
+    state.counters["shown_before"] = double(shownBefore);
+    state.counters["shown_after"] = double(shownAfter);
+    state.counters["properties_read"] = propertiesRead;
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_ResultsTabSearchKeystroke20k)->ArgName("laterLetter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#include "bench_results.moc"
