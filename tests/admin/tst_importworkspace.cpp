@@ -7,6 +7,7 @@
 #include "features/admin/data/adminrepository.h"
 #include "features/admin/presentation/importtabcontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -51,6 +52,12 @@ int scalar(Screen &screen, const std::string &sql)
         [sql](db::Connection &c) { return int(c.scalar<qint64>(sql).value_or(-1)); });
     read.waitForFinished();
     return read.result();
+}
+
+// One role of one row, read through the model as a view reads it.
+QVariant cell(const LiveListModel *model, int row, const QByteArray &role)
+{
+    return model->data(model->index(row), LiveListModel::firstRole + model->field(role));
 }
 
 QStringList stagedNames(const ImportTabController &tab)
@@ -118,7 +125,7 @@ private slots:
         ImportTabController tab(screen.context());
         drop(tab, {write(QStringLiteral("english.json"), validBank)}, 1);
 
-        QCOMPARE(tab.files()[0].toMap()[QStringLiteral("label")].toString(), QStringLiteral("english.json (2)"));
+        QCOMPARE(cell(tab.files(), 0, "label").toString(), QStringLiteral("english.json (2)"));
         QVERIFY(tab.selectedValid());
         QCOMPARE(tab.statusText(), QStringLiteral("2 valid questions detected in english.json."));
         QCOMPARE(tab.subjectName(), QStringLiteral("English Studies"));
@@ -153,7 +160,7 @@ private slots:
         const JsonBankParseResult parsed = tab.staged()[0].result;
         QCOMPARE(parsed.errors.size(), 7);
         QVERIFY(!tab.selectedValid());
-        QVERIFY(!tab.files()[0].toMap()[QStringLiteral("valid")].toBool());
+        QVERIFY(!cell(tab.files(), 0, "isValid").toBool());
         QCOMPARE(tab.statusText(), QStringLiteral("Validation failed (7 error(s))."));
         QCOMPARE(tab.shownErrors(), parsed.errors.mid(0, 5));
         QCOMPARE(tab.shownErrors()[0], QStringLiteral("Question #1 is missing non-empty \"question\" text."));
@@ -206,6 +213,77 @@ private slots:
         QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM question_banks"), 2);
     }
 
+    // The staged list changes row by row, never as a new list: an edit is a dataChanged of its
+    // row with its role, removals take only their rows; each property signals on its own.
+    void stagedListChangesRowByRow()
+    {
+        Screen screen;
+        ImportTabController tab(screen.context());
+        QAbstractItemModelTester filesTester(tab.files());
+        QAbstractItemModelTester levelsTester(tab.examLevels());
+        QTRY_VERIFY(!tab.examLevels()->loading());
+        QVERIFY(tab.examLevels()->count() >= 3);
+        const QString a = write(QStringLiteral("a.json"), validBank);
+        drop(tab, {a, write(QStringLiteral("b.json"), erroneousBank()), a}, 3);
+        // The same file staged twice is two rows.
+        QCOMPARE(tab.files()->count(), 3);
+        QVERIFY(tab.files()->key(0) != tab.files()->key(2));
+        const QString third = tab.files()->key(2);
+
+        QSignalSpy rowsChanged(tab.files(), &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(tab.files(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(tab.files(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(tab.files(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(tab.files(), &QAbstractItemModel::modelReset);
+        QSignalSpy relaid(tab.files(), &QAbstractItemModel::layoutChanged);
+        QSignalSpy subject(&tab, &ImportTabController::subjectNameChanged);
+        QSignalSpy year(&tab, &ImportTabController::yearChanged);
+        QSignalSpy selection(&tab, &ImportTabController::selectedIndexChanged);
+        QSignalSpy status(&tab, &ImportTabController::statusTextChanged);
+        QSignalSpy preview(&tab, &ImportTabController::previewChanged);
+        QSignalSpy label(&tab, &ImportTabController::importLabelChanged);
+        const auto roleOf = [&](const char *role) { return LiveListModel::firstRole + tab.files()->field(role); };
+
+        tab.setSubjectName(QStringLiteral("Civic Education"));
+        tab.setYear(QStringLiteral("2019"));
+        tab.endEdit();
+        QCOMPARE(rowsChanged.size(), 2);
+        for (int i : {0, 1}) {
+            QCOMPARE(rowsChanged[i][0].toModelIndex().row(), 2);
+            QCOMPARE(rowsChanged[i][1].toModelIndex().row(), 2);
+        }
+        QCOMPARE(rowsChanged[0][2].value<QList<int>>(), QList<int>{roleOf("subjectName")});
+        QCOMPARE(rowsChanged[1][2].value<QList<int>>(), QList<int>{roleOf("year")});
+        QCOMPARE(cell(tab.files(), 2, "subjectName").toString(), QStringLiteral("Civic Education"));
+        QCOMPARE(cell(tab.files(), 0, "subjectName").toString(), QStringLiteral("English Studies"));
+        QCOMPARE(subject.size(), 1);
+        QCOMPARE(year.size(), 1);
+        QCOMPARE(selection.size() + status.size() + preview.size() + label.size(), 0);
+
+        // Another file: the inspector follows, the rows stay as they are.
+        tab.select(1);
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(preview.size(), 1);
+        QCOMPARE(subject.size(), 2);
+        QCOMPARE(tab.subjectName(), tab.staged()[1].subjectName);
+        QCOMPARE(rowsChanged.size(), 2);
+
+        tab.remove(0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed[0][1].toInt(), 0);
+        QCOMPARE(removed[0][2].toInt(), 0);
+        QCOMPARE(tab.files()->key(1), third);
+        QCOMPARE(rowsChanged.size(), 2);
+
+        // The import takes the valid file's row away and leaves the invalid one.
+        tab.importValid();
+        QTRY_VERIFY(!tab.busy());
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(stagedNames(tab), QStringList{"b.json"});
+        QCOMPARE(inserted.size() + moved.size() + reset.size() + relaid.size(), 0);
+    }
+
     void blankSubjectStopsWholeImport()
     {
         Screen screen;
@@ -242,7 +320,7 @@ private slots:
         // The subject menu offers the staged level's subjects.
         QTRY_VERIFY(tab.subjectChoices().contains(QStringLiteral("English Studies")));
         QTRY_VERIFY(tab.examLevelIndex() >= 0);
-        QCOMPARE(tab.examLevels()[tab.examLevelIndex()].toMap()[QStringLiteral("id")].toString(),
+        QCOMPARE(cell(tab.examLevels(), tab.examLevelIndex(), "levelId").toString(),
                  QStringLiteral("junior_waec"));
         tab.setSubjectName(QStringLiteral("Civic Education Extra"));
         tab.setClassLevel(QStringLiteral("JSS 1"));
@@ -413,6 +491,65 @@ private slots:
         QTRY_VERIFY(screen.item(QStringLiteral("stagedChip1")));
         QCOMPARE(screen.child(QStringLiteral("stagedChip1"), QStringLiteral("chipLabel"))->property("text").toString(),
                  QStringLiteral("pasted_bank.json (2)"));
+    }
+
+    // Typing into the inspector changes one row of the staged list: the chips and preview boxes
+    // are the same items afterwards, the field keeps the focus and the page its scroll position.
+    void editKeepsDelegatesFocusAndScroll()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Orvane/|IconItem|shown.qml")));
+        Screen screen;
+        QVERIFY(screen.show("import QtQuick\nimport Orvane\nImportTab {}\n"));
+        screen.view()->resize(1280, 720);
+        auto *tab = screen.view()->rootObject()->findChild<ImportTabController *>();
+        QVERIFY(tab);
+        drop(*tab,
+             {write(QStringLiteral("a.json"), validBank), write(QStringLiteral("b.json"), erroneousBank()),
+              write(QStringLiteral("c.json"), warnedBank)},
+             3);
+        screen.click(QStringLiteral("stagedChip0"));
+        QTRY_COMPARE(screen.text(QStringLiteral("previewQuestion1")), QStringLiteral("Q2. Pick B again"));
+
+        // Scrolled so that the metadata fields are near the top.
+        QQuickItem *page = screen.item(QStringLiteral("importPage"));
+        QVERIFY(page);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        const auto contentY = [page] { return page->property("contentY").toReal(); };
+        const qreal fieldsAt = screen.input(QStringLiteral("subjectField"))
+                                   ->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF())
+                                   .y();
+        page->setProperty("contentY",
+                          std::min(fieldsAt - 120, page->property("contentHeight").toReal() - page->height()));
+        const qreal scrolled = contentY();
+        QVERIFY2(scrolled > 0, "the page scrolls at this size");
+        screen.grab(QStringLiteral("import_edit_before"));
+
+        const QStringList names{"stagedChip0", "stagedChip1", "stagedChip2", "previewQuestion0", "previewQuestion1"};
+        QList<QPointer<QQuickItem>> items;
+        for (const QString &name : names) items << screen.item(name);
+
+        screen.type(QStringLiteral("subjectField"), QStringLiteral("Civic"));
+        QVERIFY(screen.input(QStringLiteral("subjectField"))->hasActiveFocus());
+        screen.type(QStringLiteral("yearField"), QStringLiteral("2019"));
+        QVERIFY(screen.input(QStringLiteral("yearField"))->hasActiveFocus());
+        QCOMPARE(tab->staged()[0].subjectName, QStringLiteral("Civic"));
+        QCOMPARE(tab->staged()[0].year, 2019);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QVERIFY2(items[i] && items[i] == screen.item(names[i]), qPrintable(names[i] + " was rebuilt"));
+        QCOMPARE(contentY(), scrolled);
+        screen.grab(QStringLiteral("import_edit_after"));
+
+        for (const int width : {1280, 900, 760, 600}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            page->setProperty("contentY", 0);
+            screen.grab(QStringLiteral("import_tab_%1").arg(width));
+            QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+            page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+            screen.grab(QStringLiteral("import_tab_%1_end").arg(width));
+        }
     }
 
     // "Browse JSON File(s)" picks several files at once, lists only JSON files, and stages the

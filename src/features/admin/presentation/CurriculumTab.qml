@@ -38,14 +38,16 @@ Item {
                 model: curriculum.examLevels
                 delegate: SwitchRow {
                     id: levelSwitch
-                    required property int index
-                    required property var modelData
-                    objectName: "levelSwitch_" + levelSwitch.modelData.id
+                    required property string levelId
+                    required property string name
+                    required property string description
+                    required property bool isEnabled
+                    objectName: "levelSwitch_" + levelSwitch.levelId
                     Layout.fillWidth: true
-                    text: levelSwitch.modelData.name
-                    secondaryText: levelSwitch.modelData.description
-                    checked: levelSwitch.modelData.enabled
-                    onClicked: curriculum.toggleExamLevel(levelSwitch.modelData.id, !levelSwitch.modelData.enabled)
+                    text: levelSwitch.name
+                    secondaryText: levelSwitch.description
+                    checked: levelSwitch.isEnabled
+                    onClicked: curriculum.toggleExamLevel(levelSwitch.levelId, !levelSwitch.isEnabled)
                 }
             }
 
@@ -77,11 +79,12 @@ Item {
                     model: curriculum.examLevels
                     delegate: ChoiceChip {
                         id: levelChip
-                        required property var modelData
-                        objectName: "levelChip_" + levelChip.modelData.id
-                        text: levelChip.modelData.shortName
-                        checked: levelChip.modelData.id === curriculum.selectedLevelId
-                        onClicked: curriculum.selectLevel(levelChip.modelData.id)
+                        required property string levelId
+                        required property string shortName
+                        objectName: "levelChip_" + levelChip.levelId
+                        text: levelChip.shortName
+                        checked: levelChip.levelId === curriculum.selectedLevelId
+                        onClicked: curriculum.selectLevel(levelChip.levelId)
                     }
                 }
             }
@@ -90,13 +93,16 @@ Item {
                 model: curriculum.subjects
                 delegate: SwitchRow {
                     id: subjectSwitch
-                    required property var modelData
-                    objectName: "subjectSwitch_" + subjectSwitch.modelData.id
+                    required property string subjectId
+                    required property string title
+                    required property string subtitle
+                    required property bool isActive
+                    objectName: "subjectSwitch_" + subjectSwitch.subjectId
                     Layout.fillWidth: true
-                    text: subjectSwitch.modelData.title
-                    secondaryText: subjectSwitch.modelData.subtitle
-                    checked: subjectSwitch.modelData.active
-                    onClicked: curriculum.toggleSubject(subjectSwitch.modelData.id, !subjectSwitch.modelData.active)
+                    text: subjectSwitch.title
+                    secondaryText: subjectSwitch.subtitle
+                    checked: subjectSwitch.isActive
+                    onClicked: curriculum.toggleSubject(subjectSwitch.subjectId, !subjectSwitch.isActive)
                 }
             }
         }
@@ -139,7 +145,7 @@ Item {
                     Layout.fillWidth: true
                     model: curriculum.examLevels
                     textRole: "shortName"
-                    valueRole: "id"
+                    valueRole: "levelId"
                     Accessible.name: "Exam Level"
                 }
             }

@@ -179,17 +179,22 @@ Item {
             Flow {
                 objectName: "stagedChips"
                 Layout.fillWidth: true
-                visible: importer.files.length > 0
+                visible: importer.files.count > 0
                 spacing: Theme.spaceS
                 Repeater {
                     model: importer.files
                     delegate: StagedFileChip {
                         id: chip
                         required property int index
-                        required property var modelData
+                        required property string label
+                        required property bool isValid
+                        required property string subjectName
+                        required property int year
                         objectName: "stagedChip" + chip.index
-                        text: chip.modelData.label
-                        valid: chip.modelData.valid
+                        text: chip.label
+                        valid: chip.isValid
+                        // Tells apart the same file staged twice with different corrections.
+                        Accessible.description: chip.subjectName + " " + chip.year
                         selected: chip.index === importer.selectedIndex
                         onClicked: importer.select(chip.index)
                         onRemoveClicked: importer.remove(chip.index)

@@ -80,14 +80,15 @@ AppCard {
             readonly property real subjectWidth: oneRow ? 2 * share : width
 
             AuthClassLevelBox {
+                id: examLevelBox
                 objectName: "examLevelBox"
                 width: fields.fieldWidth
                 label: "Exam Level"
                 model: inspector.workspace.examLevels
                 box.textRole: "shortName"
-                box.valueRole: "id"
+                box.valueRole: "levelId"
                 currentIndex: inspector.workspace.examLevelIndex
-                onActivated: index => inspector.workspace.setExamLevel(inspector.workspace.examLevels[index].id)
+                onActivated: index => inspector.workspace.setExamLevel(examLevelBox.box.valueAt(index))
             }
             AuthClassLevelBox {
                 objectName: "classLevelField"

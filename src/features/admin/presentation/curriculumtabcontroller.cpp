@@ -14,63 +14,50 @@ CurriculumTabController::CurriculumTabController(QObject *parent)
 }
 
 CurriculumTabController::CurriculumTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context),
+      m_levels(new LiveListModel({"levelId", "name", "shortName", "description", "isEnabled"}, this)),
+      m_allSubjects(new LiveListModel({"subjectId", "examLevelId", "title", "subtitle", "isActive"}, this)),
+      m_subjects(new LiveListFilter(m_allSubjects, {}, this))
 {
-    connect(m_context->examLevelsStreamProvider(), &db::LiveQueryBase::changed, this,
-            &CurriculumTabController::changed);
-    connect(m_context->allSubjectsStreamProvider(), &db::LiveQueryBase::changed, this,
-            &CurriculumTabController::changed);
+    const int levelField = m_allSubjects->field("examLevelId");
+    m_subjects->setPredicate([this, levelField](const LiveListModel &all, int row) {
+        return all.rows().at(row).values.at(levelField).toString() == m_selectedLevelId;
+    });
+    // Whether a subject can be added, and where the dialog starts, follow the levels' places.
+    connect(m_levels, &QAbstractItemModel::rowsInserted, this, &CurriculumTabController::followLevels);
+    connect(m_levels, &QAbstractItemModel::rowsRemoved, this, &CurriculumTabController::followLevels);
+    connect(m_levels, &QAbstractItemModel::rowsMoved, this, &CurriculumTabController::followLevels);
+    bindLiveList(m_levels, m_context->examLevelsStreamProvider(), &CurriculumTabController::levelRow);
+    bindLiveList(m_allSubjects, m_context->allSubjectsStreamProvider(), &CurriculumTabController::subjectRow);
+    followLevels();
 }
 
-QVariantList CurriculumTabController::examLevels() const
+LiveListModel::Row CurriculumTabController::levelRow(const db::ExamLevel &l)
 {
-    QVariantList rows;
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
-    if (!levels) return rows;
-    for (const db::ExamLevel &l : *levels)
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), l.id},
-            {QStringLiteral("name"), l.name},
-            {QStringLiteral("shortName"), l.shortName},
-            {QStringLiteral("description"), l.description},
-            {QStringLiteral("enabled"), l.isEnabled},
-        });
-    return rows;
+    return {l.id, {l.id, l.name, l.shortName, l.description, l.isEnabled}};
 }
 
-QVariantList CurriculumTabController::subjects() const
+LiveListModel::Row CurriculumTabController::subjectRow(const db::Subject &s)
 {
-    QVariantList rows;
-    const auto &all = m_context->allSubjectsStreamProvider()->value();
-    if (!all) return rows;
-    for (const db::Subject &s : *all) {
-        if (s.examLevelId != m_selectedLevelId) continue;
-        QString subtitle = s.category;
-        if (s.isCore) subtitle += QString::fromUtf8(" \u2022 Core");
-        subtitle += QString::fromUtf8(" \u2022 Default %1 min").arg(s.defaultDurationMinutes);
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), s.id},
-            {QStringLiteral("title"), QStringLiteral("%1 (%2)").arg(s.name, s.code)},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("active"), s.isActive},
-        });
+    QString subtitle = s.category;
+    if (s.isCore) subtitle += QString::fromUtf8(" \u2022 Core");
+    subtitle += QString::fromUtf8(" \u2022 Default %1 min").arg(s.defaultDurationMinutes);
+    return {s.id, {s.id, s.examLevelId, QStringLiteral("%1 (%2)").arg(s.name, s.code), subtitle, s.isActive}};
+}
+
+void CurriculumTabController::followLevels()
+{
+    const bool canAdd = m_levels->count() > 0;
+    if (canAdd != m_canAddSubject) {
+        m_canAddSubject = canAdd;
+        emit canAddSubjectChanged();
     }
-    return rows;
-}
-
-bool CurriculumTabController::canAddSubject() const
-{
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
-    return levels && !levels->isEmpty();
-}
-
-int CurriculumTabController::addDialogLevelIndex() const
-{
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
-    if (!levels) return -1;
-    for (qsizetype i = 0; i < levels->size(); ++i)
-        if (levels->at(i).id == m_selectedLevelId) return int(i);
-    return levels->isEmpty() ? -1 : 0;
+    const int chosen = m_levels->indexOf(m_selectedLevelId);
+    const int index = chosen >= 0 || m_levels->count() == 0 ? chosen : 0;
+    if (index != m_addDialogLevelIndex) {
+        m_addDialogLevelIndex = index;
+        emit addDialogLevelIndexChanged();
+    }
 }
 
 int CurriculumTabController::parseDuration(const QString &text)
@@ -84,7 +71,10 @@ void CurriculumTabController::selectLevel(const QString &examLevelId)
 {
     if (examLevelId == m_selectedLevelId) return;
     m_selectedLevelId = examLevelId;
-    emit changed();
+    emit selectedLevelIdChanged();
+    // Only the rows of the two levels come and go; the level switches and chips stay.
+    m_subjects->refilter();
+    followLevels();
 }
 
 void CurriculumTabController::reportWriteFailure(QFuture<void> write)
@@ -111,46 +101,66 @@ void CurriculumTabController::toggleSubject(const QString &subjectId, bool activ
     reportWriteFailure(m_context->adminRepository().toggleSubjectActive(subjectId, active));
 }
 
+void CurriculumTabController::setAddDialogOpen(bool open)
+{
+    if (open == m_addDialogOpen) return;
+    m_addDialogOpen = open;
+    emit addDialogOpenChanged();
+}
+
+void CurriculumTabController::setNameError(const QString &error)
+{
+    if (error == m_nameError) return;
+    m_nameError = error;
+    emit nameErrorChanged();
+}
+
+void CurriculumTabController::setAddError(const QString &error)
+{
+    if (error == m_addError) return;
+    m_addError = error;
+    emit addErrorChanged();
+}
+
+void CurriculumTabController::setAdding(bool adding)
+{
+    if (adding == m_adding) return;
+    m_adding = adding;
+    emit addingChanged();
+}
+
 void CurriculumTabController::openAddDialog()
 {
     if (!canAddSubject() || m_addDialogOpen) return;
-    m_addDialogOpen = true;
-    m_nameError.clear();
-    m_addError.clear();
-    emit dialogChanged();
+    setNameError({});
+    setAddError({});
+    setAddDialogOpen(true);
 }
 
 void CurriculumTabController::closeAddDialog()
 {
-    if (!m_addDialogOpen) return;
-    m_addDialogOpen = false;
-    emit dialogChanged();
+    setAddDialogOpen(false);
 }
 
 void CurriculumTabController::addSubject(const QString &examLevelId, const QString &name, const QString &code,
                                          const QString &duration, const QString &category)
 {
     if (!m_addDialogOpen || m_adding) return;
-    m_addError.clear();
-    m_nameError = name.trimmed().isEmpty() ? QStringLiteral("Subject name cannot be empty.") : QString();
-    if (!m_nameError.isEmpty()) {
-        emit dialogChanged();
-        return;
-    }
-    m_adding = true;
-    emit dialogChanged();
+    setAddError({});
+    setNameError(name.trimmed().isEmpty() ? QStringLiteral("Subject name cannot be empty.") : QString());
+    if (!m_nameError.isEmpty()) return;
+    setAdding(true);
     m_context->adminRepository()
         .createCustomSubject(category, code, parseDuration(duration), examLevelId, name)
         .then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<db::Subject> answer) {
             if (!self) return;
-            self->m_adding = false;
+            self->setAdding(false);
             try {
                 answer.waitForFinished(); // rethrows the save's error
-                self->m_addDialogOpen = false;
+                self->setAddDialogOpen(false);
             } catch (...) {
-                self->m_addError = errorMessage(std::current_exception());
+                self->setAddError(errorMessage(std::current_exception()));
             }
-            emit self->dialogChanged();
         });
 }
 

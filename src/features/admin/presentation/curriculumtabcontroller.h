@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/models/livelistfilter.h"
+#include "app/models/livelistmodel.h"
+#include "core/database/tables.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
@@ -15,18 +18,19 @@ class AppContext;
 class CurriculumTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{id, name, shortName, description, enabled}] by sort order; empty while loading.
-    Q_PROPERTY(QVariantList examLevels READ examLevels NOTIFY changed)
-    Q_PROPERTY(QString selectedLevelId READ selectedLevelId NOTIFY changed)
-    // The chosen level's subjects, core first then by name: [{id, title, subtitle, active}].
-    Q_PROPERTY(QVariantList subjects READ subjects NOTIFY changed)
-    Q_PROPERTY(bool canAddSubject READ canAddSubject NOTIFY changed)
+    // Rows {levelId, name, shortName, description, isEnabled} by sort order; empty while loading.
+    Q_PROPERTY(orvane::LiveListModel *examLevels READ examLevels CONSTANT)
+    Q_PROPERTY(QString selectedLevelId READ selectedLevelId NOTIFY selectedLevelIdChanged)
+    // The chosen level's subjects, core first then by name:
+    // rows {subjectId, examLevelId, title, subtitle, isActive}.
+    Q_PROPERTY(orvane::LiveListFilter *subjects READ subjects CONSTANT)
+    Q_PROPERTY(bool canAddSubject READ canAddSubject NOTIFY canAddSubjectChanged)
     // The add dialog: open, the level it starts on, and its messages.
-    Q_PROPERTY(bool addDialogOpen READ addDialogOpen NOTIFY dialogChanged)
-    Q_PROPERTY(int addDialogLevelIndex READ addDialogLevelIndex NOTIFY dialogChanged)
-    Q_PROPERTY(QString nameError READ nameError NOTIFY dialogChanged)
-    Q_PROPERTY(QString addError READ addError NOTIFY dialogChanged)
-    Q_PROPERTY(bool adding READ adding NOTIFY dialogChanged)
+    Q_PROPERTY(bool addDialogOpen READ addDialogOpen NOTIFY addDialogOpenChanged)
+    Q_PROPERTY(int addDialogLevelIndex READ addDialogLevelIndex NOTIFY addDialogLevelIndexChanged)
+    Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
+    Q_PROPERTY(QString addError READ addError NOTIFY addErrorChanged)
+    Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
 
 public:
     static constexpr int fallbackDuration = 45;
@@ -35,18 +39,21 @@ public:
     // For tests: a controller on a given context instead of the app-wide one.
     explicit CurriculumTabController(AppContext *context, QObject *parent = nullptr);
 
-    [[nodiscard]] QVariantList examLevels() const;
+    [[nodiscard]] LiveListModel *examLevels() const { return m_levels; }
     [[nodiscard]] QString selectedLevelId() const { return m_selectedLevelId; }
-    [[nodiscard]] QVariantList subjects() const;
-    [[nodiscard]] bool canAddSubject() const;
+    [[nodiscard]] LiveListFilter *subjects() const { return m_subjects; }
+    [[nodiscard]] bool canAddSubject() const { return m_canAddSubject; }
     [[nodiscard]] bool addDialogOpen() const { return m_addDialogOpen; }
-    [[nodiscard]] int addDialogLevelIndex() const;
+    [[nodiscard]] int addDialogLevelIndex() const { return m_addDialogLevelIndex; }
     [[nodiscard]] QString nameError() const { return m_nameError; }
     [[nodiscard]] QString addError() const { return m_addError; }
     [[nodiscard]] bool adding() const { return m_adding; }
 
     // The typed duration when it is a whole number, otherwise 45 (the repository clamps).
     [[nodiscard]] static int parseDuration(const QString &text);
+    // One row of each list.
+    [[nodiscard]] static LiveListModel::Row levelRow(const db::ExamLevel &level);
+    [[nodiscard]] static LiveListModel::Row subjectRow(const db::Subject &subject);
 
     Q_INVOKABLE void selectLevel(const QString &examLevelId);
     Q_INVOKABLE void toggleExamLevel(const QString &examLevelId, bool enabled);
@@ -58,14 +65,30 @@ public:
                                 const QString &duration, const QString &category);
 
 signals:
-    void changed();
-    void dialogChanged();
+    void selectedLevelIdChanged();
+    void canAddSubjectChanged();
+    void addDialogOpenChanged();
+    void addDialogLevelIndexChanged();
+    void nameErrorChanged();
+    void addErrorChanged();
+    void addingChanged();
 
 private:
     void reportWriteFailure(QFuture<void> write);
+    // What follows from the level list and the chosen level.
+    void followLevels();
+    void setAddDialogOpen(bool open);
+    void setNameError(const QString &error);
+    void setAddError(const QString &error);
+    void setAdding(bool adding);
 
     AppContext *m_context;
+    LiveListModel *m_levels;
+    LiveListModel *m_allSubjects;
+    LiveListFilter *m_subjects;
     QString m_selectedLevelId = QStringLiteral("junior_waec");
+    bool m_canAddSubject = false;
+    int m_addDialogLevelIndex = -1;
     bool m_addDialogOpen = false;
     bool m_adding = false;
     QString m_nameError;

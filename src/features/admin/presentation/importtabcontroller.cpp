@@ -1,6 +1,7 @@
 #include "importtabcontroller.h"
 
 #include "app/appcontext.h"
+#include "core/constants/nigeriancurriculum.h"
 #include "core/database/usererror.h"
 #include "core/platform/filedropservice.h"
 #include "core/platform/localfiles.h"
@@ -11,16 +12,13 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
-
 
 namespace orvane {
 
 namespace {
-
-const QStringList allClassLevels = {QStringLiteral("JSS 1"), QStringLiteral("JSS 2"), QStringLiteral("JSS 3"),
-                                    QStringLiteral("SSS 1"), QStringLiteral("SSS 2"), QStringLiteral("SSS 3")};
 
 QString baseName(const QString &path)
 {
@@ -42,10 +40,19 @@ ImportTabController::ImportTabController(QObject *parent)
 }
 
 ImportTabController::ImportTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+    : QObject(parent), m_context(context),
+      m_files(new LiveListModel({"fileKey", "fileName", "label", "isValid", "examLevelId", "classLevel",
+                                 "subjectName", "year", "durationMinutes"},
+                                this)),
+      m_levels(new LiveListModel({"levelId", "shortName"}, this))
 {
-    connect(m_context->examLevelsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::changed);
-    connect(m_context->allSubjectsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::changed);
+    m_files->setRows({}); // nothing to load: the list starts empty
+    // The level list is brought up to date first, then what the inspector reads from it.
+    bindLiveList(m_levels, m_context->examLevelsStreamProvider(), [](const db::ExamLevel &l) {
+        return LiveListModel::Row{l.id, {l.id, l.shortName}};
+    });
+    connect(m_context->examLevelsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
+    connect(m_context->allSubjectsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
     // Listening lasts as long as the tab: drops while it is away are not processed.
     FileDropService *drops = FileDropService::instance();
     connect(drops, &FileDropService::dragStateChanged, this, [this](bool dragging) {
@@ -54,6 +61,7 @@ ImportTabController::ImportTabController(AppContext *context, QObject *parent)
         emit draggingChanged();
     });
     connect(drops, &FileDropService::filesDropped, this, &ImportTabController::stageDroppedPaths);
+    publish();
 }
 
 const StagedJsonFile *ImportTabController::selected() const
@@ -76,132 +84,105 @@ void ImportTabController::notice(const QString &text)
     m_context->notices()->show(text);
 }
 
-QVariantList ImportTabController::files() const
+LiveListModel::Row ImportTabController::fileRow(const StagedJsonFile &f)
 {
-    QVariantList rows;
-    for (const StagedJsonFile &f : m_staged)
-        rows.append(QVariantMap{
-            {QStringLiteral("fileName"), f.fileName},
-            {QStringLiteral("label"), QStringLiteral("%1 (%2)").arg(f.fileName).arg(f.result.questions.size())},
-            {QStringLiteral("valid"), f.isValid()},
-        });
-    return rows;
+    const QString key = QString::number(f.id);
+    return {key,
+            {key, f.fileName, QStringLiteral("%1 (%2)").arg(f.fileName).arg(f.result.questions.size()), f.isValid(),
+             f.examLevelId, f.classLevel, f.subjectName, f.year, f.durationMinutes}};
 }
 
-QString ImportTabController::importLabel() const
+QStringList ImportTabController::classLevels()
 {
-    if (m_busy) return QStringLiteral("Importing...");
+    return NigerianCurriculum::classLevels();
+}
+
+ImportTabController::Shown ImportTabController::compute() const
+{
+    Shown s;
+    s.selectedIndex = m_selectedIndex;
+    s.busy = m_busy;
     const int valid = validCount();
-    return valid <= 1 ? QStringLiteral("Import Question Bank") : QStringLiteral("Import %1 Valid Banks").arg(valid);
-}
+    s.importLabel = m_busy       ? QStringLiteral("Importing...")
+                    : valid <= 1 ? QStringLiteral("Import Question Bank")
+                                 : QStringLiteral("Import %1 Valid Banks").arg(valid);
+    s.canImport = !m_busy && valid > 0;
 
-bool ImportTabController::selectedValid() const
-{
     const StagedJsonFile *f = selected();
-    return f && f->isValid();
-}
-
-QString ImportTabController::statusText() const
-{
-    const StagedJsonFile *f = selected();
-    if (!f) return {};
-    if (f->isValid())
-        return QStringLiteral("%1 valid questions detected in %2.").arg(f->result.questions.size()).arg(f->fileName);
-    return QStringLiteral("Validation failed (%1 error(s)).").arg(f->result.errors.size());
-}
-
-QStringList ImportTabController::shownErrors() const
-{
-    const StagedJsonFile *f = selected();
-    return f ? f->result.errors.mid(0, shownErrorCount) : QStringList();
-}
-
-QString ImportTabController::warningNote() const
-{
-    const StagedJsonFile *f = selected();
-    if (!f || f->result.warnings.isEmpty()) return {};
-    QString note = QStringLiteral("Note: %1").arg(f->result.warnings.first());
-    if (f->result.warnings.size() > 1) note += QStringLiteral(" (+%1 more)").arg(f->result.warnings.size() - 1);
-    return note;
-}
-
-QVariantList ImportTabController::examLevels() const
-{
-    QVariantList rows;
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
-    if (!levels) return rows;
-    for (const db::ExamLevel &l : *levels)
-        rows.append(QVariantMap{{QStringLiteral("id"), l.id}, {QStringLiteral("shortName"), l.shortName}});
-    return rows;
-}
-
-int ImportTabController::examLevelIndex() const
-{
-    const StagedJsonFile *f = selected();
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
-    if (!f || !levels || levels->isEmpty()) return -1;
-    for (qsizetype i = 0; i < levels->size(); ++i)
-        if (levels->at(i).id == f->examLevelId) return int(i);
-    return 0;
-}
-
-QStringList ImportTabController::classLevels() const
-{
-    return allClassLevels;
-}
-
-int ImportTabController::classLevelIndex() const
-{
-    const StagedJsonFile *f = selected();
-    if (!f) return -1;
-    const int index = int(allClassLevels.indexOf(f->classLevel));
-    return index >= 0 ? index : int(allClassLevels.indexOf(QStringLiteral("JSS 3")));
-}
-
-QString ImportTabController::subjectName() const
-{
-    const StagedJsonFile *f = selected();
-    return f ? f->subjectName : QString();
-}
-
-QStringList ImportTabController::subjectChoices() const
-{
-    QStringList names;
-    const StagedJsonFile *f = selected();
-    const auto &all = m_context->allSubjectsStreamProvider()->value();
-    if (!f || !all) return names;
-    for (const db::Subject &s : *all)
-        if (s.examLevelId == f->examLevelId) names << s.name;
-    return names;
-}
-
-int ImportTabController::year() const
-{
-    const StagedJsonFile *f = selected();
-    return f ? f->year : 0;
-}
-
-int ImportTabController::durationMinutes() const
-{
-    const StagedJsonFile *f = selected();
-    return f ? f->durationMinutes : 0;
-}
-
-QVariantList ImportTabController::preview() const
-{
-    QVariantList rows;
-    const StagedJsonFile *f = selected();
-    if (!f) return rows;
+    s.hasSelection = f != nullptr;
+    if (!f) return s;
+    s.selectedValid = f->isValid();
+    s.statusText = f->isValid()
+                       ? QStringLiteral("%1 valid questions detected in %2.").arg(f->result.questions.size()).arg(f->fileName)
+                       : QStringLiteral("Validation failed (%1 error(s)).").arg(f->result.errors.size());
+    s.shownErrors = f->result.errors.mid(0, shownErrorCount);
+    if (!f->result.warnings.isEmpty()) {
+        s.warningNote = QStringLiteral("Note: %1").arg(f->result.warnings.first());
+        if (f->result.warnings.size() > 1)
+            s.warningNote += QStringLiteral(" (+%1 more)").arg(f->result.warnings.size() - 1);
+    }
+    // A level outside the list shows the first one; no list yet, none.
+    if (m_levels->count() > 0) s.examLevelIndex = std::max(0, m_levels->indexOf(f->examLevelId));
+    const QStringList &classes = NigerianCurriculum::classLevels();
+    const int classIndex = int(classes.indexOf(f->classLevel));
+    s.classLevelIndex = classIndex >= 0 ? classIndex : int(classes.indexOf(QStringLiteral("JSS 3")));
+    s.subjectName = f->subjectName;
+    if (const auto &all = m_context->allSubjectsStreamProvider()->value())
+        for (const db::Subject &subject : *all)
+            if (subject.examLevelId == f->examLevelId) s.subjectChoices << subject.name;
+    s.year = f->year;
+    s.durationMinutes = f->durationMinutes;
     const auto &questions = f->result.questions;
     for (qsizetype i = 0; i < std::min<qsizetype>(previewCount, questions.size()); ++i) {
         const ParsedQuestion &q = questions[i];
-        rows.append(QVariantMap{
+        s.preview.append(QVariantMap{
             {QStringLiteral("text"), QStringLiteral("Q%1. %2").arg(i + 1).arg(q.questionText)},
             {QStringLiteral("answerLine"), QString::fromUtf8("Options: %1 \u2022 Correct Answer: %2")
                                                .arg(q.options.keys().join(QStringLiteral(", ")), q.correctOption)},
         });
     }
-    return rows;
+    return s;
+}
+
+void ImportTabController::publish()
+{
+    QList<LiveListModel::Row> rows;
+    rows.reserve(m_staged.size());
+    for (const StagedJsonFile &f : m_staged) rows.append(fileRow(f));
+    m_files->setRows(std::move(rows));
+
+    Shown next = compute();
+    QVarLengthArray<void (ImportTabController::*)(), 20> pending;
+    auto take = [&](auto Shown::*field, void (ImportTabController::*signal)()) {
+        if (m_shown.*field == next.*field) return;
+        m_shown.*field = std::move(next.*field);
+        pending.append(signal);
+    };
+    using C = ImportTabController;
+    take(&Shown::selectedIndex, &C::selectedIndexChanged);
+    take(&Shown::hasSelection, &C::hasSelectionChanged);
+    take(&Shown::busy, &C::busyChanged);
+    take(&Shown::importLabel, &C::importLabelChanged);
+    take(&Shown::canImport, &C::canImportChanged);
+    take(&Shown::selectedValid, &C::selectedValidChanged);
+    take(&Shown::statusText, &C::statusTextChanged);
+    take(&Shown::shownErrors, &C::shownErrorsChanged);
+    take(&Shown::warningNote, &C::warningNoteChanged);
+    take(&Shown::examLevelIndex, &C::examLevelIndexChanged);
+    take(&Shown::classLevelIndex, &C::classLevelIndexChanged);
+    take(&Shown::subjectName, &C::subjectNameChanged);
+    take(&Shown::subjectChoices, &C::subjectChoicesChanged);
+    take(&Shown::year, &C::yearChanged);
+    take(&Shown::durationMinutes, &C::durationMinutesChanged);
+    take(&Shown::preview, &C::previewChanged);
+    // Signalled once every property holds its new value, so no binding reads a stale neighbour.
+    for (auto signal : pending) emit(this->*signal)();
+}
+
+void ImportTabController::setBusy(bool busy)
+{
+    m_busy = busy;
+    publish();
 }
 
 QUrl ImportTabController::documentsFolder()
@@ -211,10 +192,12 @@ QUrl ImportTabController::documentsFolder()
 
 void ImportTabController::stage(const QString &fileName, const JsonBankParseResult &result)
 {
-    m_staged.append(StagedJsonFile{fileName, result, result.examLevelId, result.classLevel,
-                                   result.subjectName.value_or(QString()), result.year, result.durationMinutes});
+    StagedJsonFile file{fileName, result, result.examLevelId, result.classLevel,
+                        result.subjectName.value_or(QString()), result.year, result.durationMinutes};
+    file.id = m_nextId++;
+    m_staged.append(std::move(file));
     m_selectedIndex = int(m_staged.size() - 1);
-    emit changed();
+    publish();
 }
 
 void ImportTabController::stageDroppedPaths(const QStringList &paths)
@@ -272,7 +255,7 @@ void ImportTabController::select(int index)
     if (index < 0 || index >= m_staged.size() || index == m_selectedIndex) return;
     endEdit();
     m_selectedIndex = index;
-    emit changed();
+    publish();
 }
 
 void ImportTabController::remove(int index)
@@ -281,21 +264,21 @@ void ImportTabController::remove(int index)
     m_staged.removeAt(index);
     // The file that took the removed one's place is selected; past the end, the last one.
     if (m_selectedIndex >= m_staged.size()) m_selectedIndex = std::clamp(int(m_staged.size()) - 1, 0, 999);
-    emit changed();
+    publish();
 }
 
 void ImportTabController::clear()
 {
     m_staged.clear();
     m_selectedIndex = 0;
-    emit changed();
+    publish();
 }
 
 void ImportTabController::setExamLevel(const QString &examLevelId)
 {
     if (StagedJsonFile *f = selected(); f && f->examLevelId != examLevelId) {
         f->examLevelId = examLevelId;
-        emit changed();
+        publish();
     }
 }
 
@@ -303,7 +286,7 @@ void ImportTabController::setClassLevel(const QString &classLevel)
 {
     if (StagedJsonFile *f = selected(); f && f->classLevel != classLevel) {
         f->classLevel = classLevel;
-        emit changed();
+        publish();
     }
 }
 
@@ -311,7 +294,7 @@ void ImportTabController::setSubjectName(const QString &name)
 {
     if (StagedJsonFile *f = selected(); f && f->subjectName != name) {
         f->subjectName = name;
-        emit changed();
+        publish();
     }
 }
 
@@ -332,13 +315,13 @@ bool editWholeNumber(int &value, std::optional<int> &beforeEdit, const QString &
 
 void ImportTabController::setYear(const QString &text)
 {
-    if (StagedJsonFile *f = selected(); f && editWholeNumber(f->year, f->yearBeforeEdit, text)) emit changed();
+    if (StagedJsonFile *f = selected(); f && editWholeNumber(f->year, f->yearBeforeEdit, text)) publish();
 }
 
 void ImportTabController::setDuration(const QString &text)
 {
     if (StagedJsonFile *f = selected(); f && editWholeNumber(f->durationMinutes, f->durationBeforeEdit, text))
-        emit changed();
+        publish();
 }
 
 void ImportTabController::endEdit()
@@ -370,8 +353,7 @@ void ImportTabController::importValid()
             return;
         }
     }
-    m_busy = true;
-    emit changed();
+    setBusy(true);
 
     // One bank after another; the run goes on if the tab goes, only the tab's own changes
     // need it on screen.
@@ -385,8 +367,7 @@ void ImportTabController::importStep(std::shared_ptr<ImportRun> run, int index)
         if (!self) return;
         self->m_staged.removeIf([](const StagedJsonFile &f) { return f.isValid(); });
         self->m_selectedIndex = 0;
-        self->m_busy = false;
-        emit self->changed();
+        self->setBusy(false);
         self->notice(QStringLiteral("Successfully imported %1 question bank(s)!").arg(run->files.size()));
         return;
     }
@@ -401,8 +382,7 @@ void ImportTabController::importStep(std::shared_ptr<ImportRun> run, int index)
                 const QString why = errorMessage(std::current_exception());
                 ImportTabController *self = run->tab;
                 if (!self) return;
-                self->m_busy = false;
-                emit self->changed();
+                self->setBusy(false);
                 self->notice(QStringLiteral("Could not import %1: %2").arg(run->files[index].fileName, why));
                 return;
             }
@@ -413,12 +393,8 @@ void ImportTabController::importStep(std::shared_ptr<ImportRun> run, int index)
 void ImportTabController::loadSamples()
 {
     if (m_busy) return;
-    m_busy = true;
-    emit changed();
-    const auto done = [](ImportTabController *self) {
-        self->m_busy = false;
-        emit self->changed();
-    };
+    setBusy(true);
+    const auto done = [](ImportTabController *self) { self->setBusy(false); };
     whenDone(
         m_context->adminRepository().importBundledSamples(), this,
         [done](ImportTabController *self, int count) {

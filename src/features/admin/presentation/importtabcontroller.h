@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/livelistmodel.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/adminrepository.h"
 
@@ -34,6 +35,8 @@ struct StagedJsonFile {
     // a text that stops being a whole number (20x9) goes back to them, not to a prefix (20).
     std::optional<int> yearBeforeEdit;
     std::optional<int> durationBeforeEdit;
+    // Its identity in the staging list: the same file may be staged twice, pasted text has no path.
+    int id = 0;
 
     [[nodiscard]] bool isValid() const { return result.isValid(); }
 };
@@ -44,29 +47,31 @@ struct StagedJsonFile {
 class ImportTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{fileName, label, valid}] in staging order.
-    Q_PROPERTY(QVariantList files READ files NOTIFY changed)
-    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
-    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
+    // Rows {fileKey, fileName, label, isValid, examLevelId, classLevel, subjectName, year,
+    // durationMinutes} in staging order; an edit of one file changes that row only.
+    Q_PROPERTY(orvane::LiveListModel *files READ files CONSTANT)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString importLabel READ importLabel NOTIFY changed)
-    Q_PROPERTY(bool canImport READ canImport NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString importLabel READ importLabel NOTIFY importLabelChanged)
+    Q_PROPERTY(bool canImport READ canImport NOTIFY canImportChanged)
     // The inspector of the selected file.
-    Q_PROPERTY(bool selectedValid READ selectedValid NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QStringList shownErrors READ shownErrors NOTIFY changed)
-    Q_PROPERTY(QString warningNote READ warningNote NOTIFY changed)
-    Q_PROPERTY(QVariantList examLevels READ examLevels NOTIFY changed)
-    Q_PROPERTY(int examLevelIndex READ examLevelIndex NOTIFY changed)
+    Q_PROPERTY(bool selectedValid READ selectedValid NOTIFY selectedValidChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(QStringList shownErrors READ shownErrors NOTIFY shownErrorsChanged)
+    Q_PROPERTY(QString warningNote READ warningNote NOTIFY warningNoteChanged)
+    // Rows {levelId, shortName} by sort order.
+    Q_PROPERTY(orvane::LiveListModel *examLevels READ examLevels CONSTANT)
+    Q_PROPERTY(int examLevelIndex READ examLevelIndex NOTIFY examLevelIndexChanged)
     Q_PROPERTY(QStringList classLevels READ classLevels CONSTANT)
-    Q_PROPERTY(int classLevelIndex READ classLevelIndex NOTIFY changed)
-    Q_PROPERTY(QString subjectName READ subjectName NOTIFY changed)
-    Q_PROPERTY(QStringList subjectChoices READ subjectChoices NOTIFY changed)
-    Q_PROPERTY(int year READ year NOTIFY changed)
-    Q_PROPERTY(int durationMinutes READ durationMinutes NOTIFY changed)
+    Q_PROPERTY(int classLevelIndex READ classLevelIndex NOTIFY classLevelIndexChanged)
+    Q_PROPERTY(QString subjectName READ subjectName NOTIFY subjectNameChanged)
+    Q_PROPERTY(QStringList subjectChoices READ subjectChoices NOTIFY subjectChoicesChanged)
+    Q_PROPERTY(int year READ year NOTIFY yearChanged)
+    Q_PROPERTY(int durationMinutes READ durationMinutes NOTIFY durationMinutesChanged)
     // [{text, answerLine}] for the first three questions.
-    Q_PROPERTY(QVariantList preview READ preview NOTIFY changed)
+    Q_PROPERTY(QVariantList preview READ preview NOTIFY previewChanged)
     // Where the template dialog starts.
     Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
 
@@ -83,27 +88,30 @@ public:
     explicit ImportTabController(AppContext *context, QObject *parent = nullptr);
 
     [[nodiscard]] const QList<StagedJsonFile> &staged() const { return m_staged; }
-    [[nodiscard]] QVariantList files() const;
-    [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
-    [[nodiscard]] bool hasSelection() const { return selected() != nullptr; }
+    [[nodiscard]] LiveListModel *files() const { return m_files; }
+    [[nodiscard]] int selectedIndex() const { return m_shown.selectedIndex; }
+    [[nodiscard]] bool hasSelection() const { return m_shown.hasSelection; }
     [[nodiscard]] bool dragging() const { return m_dragging; }
-    [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] QString importLabel() const;
-    [[nodiscard]] bool canImport() const { return !m_busy && validCount() > 0; }
-    [[nodiscard]] bool selectedValid() const;
-    [[nodiscard]] QString statusText() const;
-    [[nodiscard]] QStringList shownErrors() const;
-    [[nodiscard]] QString warningNote() const;
-    [[nodiscard]] QVariantList examLevels() const;
-    [[nodiscard]] int examLevelIndex() const;
-    [[nodiscard]] QStringList classLevels() const;
-    [[nodiscard]] int classLevelIndex() const;
-    [[nodiscard]] QString subjectName() const;
-    [[nodiscard]] QStringList subjectChoices() const;
-    [[nodiscard]] int year() const;
-    [[nodiscard]] int durationMinutes() const;
-    [[nodiscard]] QVariantList preview() const;
+    [[nodiscard]] bool busy() const { return m_shown.busy; }
+    [[nodiscard]] QString importLabel() const { return m_shown.importLabel; }
+    [[nodiscard]] bool canImport() const { return m_shown.canImport; }
+    [[nodiscard]] bool selectedValid() const { return m_shown.selectedValid; }
+    [[nodiscard]] QString statusText() const { return m_shown.statusText; }
+    [[nodiscard]] QStringList shownErrors() const { return m_shown.shownErrors; }
+    [[nodiscard]] QString warningNote() const { return m_shown.warningNote; }
+    [[nodiscard]] LiveListModel *examLevels() const { return m_levels; }
+    [[nodiscard]] int examLevelIndex() const { return m_shown.examLevelIndex; }
+    [[nodiscard]] static QStringList classLevels();
+    [[nodiscard]] int classLevelIndex() const { return m_shown.classLevelIndex; }
+    [[nodiscard]] QString subjectName() const { return m_shown.subjectName; }
+    [[nodiscard]] QStringList subjectChoices() const { return m_shown.subjectChoices; }
+    [[nodiscard]] int year() const { return m_shown.year; }
+    [[nodiscard]] int durationMinutes() const { return m_shown.durationMinutes; }
+    [[nodiscard]] QVariantList preview() const { return m_shown.preview; }
     [[nodiscard]] static QUrl documentsFolder();
+
+    // One row of the staged list.
+    [[nodiscard]] static LiveListModel::Row fileRow(const StagedJsonFile &file);
 
     // Appends the result and selects it; invalid results are staged too.
     void stage(const QString &fileName, const JsonBankParseResult &result);
@@ -137,8 +145,23 @@ public:
     Q_INVOKABLE void copyTemplate();
 
 signals:
-    void changed();
+    void selectedIndexChanged();
+    void hasSelectionChanged();
     void draggingChanged();
+    void busyChanged();
+    void importLabelChanged();
+    void canImportChanged();
+    void selectedValidChanged();
+    void statusTextChanged();
+    void shownErrorsChanged();
+    void warningNoteChanged();
+    void examLevelIndexChanged();
+    void classLevelIndexChanged();
+    void subjectNameChanged();
+    void subjectChoicesChanged();
+    void yearChanged();
+    void durationMinutesChanged();
+    void previewChanged();
     void saveDialogRequested(const QString &title, const QString &fileName);
 
 private:
@@ -155,17 +178,45 @@ private:
     };
     static void importStep(std::shared_ptr<ImportRun> run, int index);
 
+    // What the view shows, kept so that each property signals only when its own value changed.
+    struct Shown {
+        int selectedIndex = 0;
+        bool hasSelection = false;
+        bool busy = false;
+        QString importLabel;
+        bool canImport = false;
+        bool selectedValid = false;
+        QString statusText;
+        QStringList shownErrors;
+        QString warningNote;
+        int examLevelIndex = -1;
+        int classLevelIndex = -1;
+        QString subjectName;
+        QStringList subjectChoices;
+        int year = 0;
+        int durationMinutes = 0;
+        QVariantList preview;
+    };
+
     [[nodiscard]] const StagedJsonFile *selected() const;
     StagedJsonFile *selected();
     [[nodiscard]] int validCount() const;
+    [[nodiscard]] Shown compute() const;
+    // Brings the staged list's rows and every property up to the state, signalling what changed.
+    void publish();
+    void setBusy(bool busy);
     void notice(const QString &text);
     void readNext();
 
     AppContext *m_context;
+    LiveListModel *m_files;
+    LiveListModel *m_levels;
     QList<StagedJsonFile> m_staged;
+    int m_nextId = 1;
     int m_selectedIndex = 0;
     bool m_dragging = false;
     bool m_busy = false;
+    Shown m_shown;
     QList<PendingRead> m_reads;
     bool m_reading = false;
     int m_batch = 0;
