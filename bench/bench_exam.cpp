@@ -108,6 +108,6 @@ static void BM_SubmitSession200Questions(benchmark::State &state)
                   "WHERE session_id = ?",
                   id);
     }));
-    for (auto _ : state) benchmark::DoNotOptimize(wait(exam.submitSession(199, 1200, 2400, id)));
+    for (auto _ : state) benchmark::DoNotOptimize(wait(exam.submitSession(id, {.currentIndex = 199, .elapsedSeconds = 1200, .remainingSeconds = 2400})));
 }
 BENCHMARK(BM_SubmitSession200Questions)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -17,7 +17,28 @@ AppContext::AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_pt
       m_authRepository(*m_database, *m_clock),
       m_router(m_currentStudent, m_adminUnlocked),
       m_authThrottle(*m_clock),
-      m_settings(new SettingsProviders(*m_database, this))
+      m_settings(new SettingsProviders(*m_database, this)),
+      m_totalQuestions(this, [this](int, QObject *owner) {
+          return m_practiceRepository.watchTotalImportedQuestionsCount(owner);
+      }),
+      m_enabledExamLevels(this,
+                          [this](int, QObject *owner) { return m_practiceRepository.watchEnabledExamLevels(owner); }),
+      m_subjectAvailability(this,
+                            [this](const QString &level, QObject *owner) {
+                                return new SubjectAvailabilityProvider(
+                                    m_practiceRepository.watchActiveSubjects(level),
+                                    m_practiceRepository.watchBanksByExamLevel(level), owner);
+                            }),
+      m_studentSessions(this,
+                        [this](const QString &student, QObject *owner) {
+                            return m_practiceRepository.watchSessionsForStudent(student, owner);
+                        }),
+      m_questionBanks(this, [this](int, QObject *owner) { return m_adminRepository.watchQuestionBanks(owner); }),
+      m_allSubjects(this, [this](int, QObject *owner) { return m_adminRepository.watchSubjects(owner); }),
+      m_examLevels(this, [this](int, QObject *owner) { return m_adminRepository.watchExamLevels(owner); }),
+      m_completedResults(this,
+                         [this](int, QObject *owner) { return m_adminRepository.watchCompletedResults(owner); }),
+      m_allStudents(this, [this](int, QObject *owner) { return m_adminRepository.watchAllStudents(owner); })
 {
     s_instance = this;
 }
@@ -40,12 +61,6 @@ AppContext *AppContext::create(QQmlEngine *, QJSEngine *)
     return s_instance;
 }
 
-db::LiveQuery<qint64> *AppContext::totalImportedQuestionsCountProvider()
-{
-    if (!m_totalQuestions) m_totalQuestions = m_practiceRepository.watchTotalImportedQuestionsCount(this);
-    return m_totalQuestions;
-}
-
 HasAdminPinProvider *AppContext::hasAdminPinProvider()
 {
     if (!m_hasAdminPin)
@@ -54,63 +69,11 @@ HasAdminPinProvider *AppContext::hasAdminPinProvider()
     return m_hasAdminPin;
 }
 
-db::LiveQuery<QList<db::ExamLevel>> *AppContext::enabledExamLevelsProvider()
-{
-    if (!m_enabledExamLevels) m_enabledExamLevels = m_practiceRepository.watchEnabledExamLevels(this);
-    return m_enabledExamLevels;
-}
-
-SubjectAvailabilityProvider *AppContext::subjectAvailabilityProvider(const QString &examLevelId)
-{
-    SubjectAvailabilityProvider *&provider = m_subjectAvailability[examLevelId];
-    if (!provider)
-        provider = new SubjectAvailabilityProvider(m_practiceRepository.watchActiveSubjects(examLevelId),
-                                                   m_practiceRepository.watchBanksByExamLevel(examLevelId), this);
-    return provider;
-}
-
-db::LiveQuery<QList<db::ExamSession>> *AppContext::studentSessionsProvider(const QString &studentId)
-{
-    db::LiveQuery<QList<db::ExamSession>> *&sessions = m_studentSessions[studentId];
-    if (!sessions) sessions = m_practiceRepository.watchSessionsForStudent(studentId, this);
-    return sessions;
-}
-
 ExamControllerHolder *AppContext::examControllerProvider()
 {
     if (!m_examControllers)
         m_examControllers = new ExamControllerHolder(m_examRepository, *m_clock, ExamController::Ticks::timer, this);
     return m_examControllers;
-}
-
-db::LiveQuery<QList<BankSummary>> *AppContext::questionBanksStreamProvider()
-{
-    if (!m_questionBanks) m_questionBanks = m_adminRepository.watchQuestionBanks(this);
-    return m_questionBanks;
-}
-
-db::LiveQuery<QList<db::Subject>> *AppContext::allSubjectsStreamProvider()
-{
-    if (!m_allSubjects) m_allSubjects = m_adminRepository.watchSubjects(this);
-    return m_allSubjects;
-}
-
-db::LiveQuery<QList<db::ExamLevel>> *AppContext::examLevelsStreamProvider()
-{
-    if (!m_examLevels) m_examLevels = m_adminRepository.watchExamLevels(this);
-    return m_examLevels;
-}
-
-db::LiveQuery<QList<SessionResultRow>> *AppContext::completedResultsStreamProvider()
-{
-    if (!m_completedResults) m_completedResults = m_adminRepository.watchCompletedResults(this);
-    return m_completedResults;
-}
-
-db::LiveQuery<QList<db::StudentUser>> *AppContext::allStudentsStreamProvider()
-{
-    if (!m_allStudents) m_allStudents = m_adminRepository.watchAllStudents(this);
-    return m_allStudents;
 }
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "core/platform/notices.h"
 #include "core/security/auththrottle.h"
 #include "core/utils/clock.h"
+#include "core/utils/sharedobjects.h"
 #include "features/admin/data/adminrepository.h"
 #include "features/admin/data/hasadminpinprovider.h"
 #include "features/auth/data/adminunlockednotifier.h"
@@ -61,28 +62,47 @@ public:
     [[nodiscard]] Notices *notices() { return &m_notices; }
     [[nodiscard]] SettingsProviders *settings() { return m_settings; }
 
-    // Live total of questions in banks that are not archived; created on first use.
-    db::LiveQuery<qint64> *totalImportedQuestionsCountProvider();
+    // Live lists shared by the screens that show them: each query runs while someone holds
+    // it and stops when the last holder lets go (keyed ones once per key).
+    template <class T> using Shared = std::shared_ptr<db::LiveQuery<T>>;
+    // Total of questions in banks that are not archived.
+    Shared<qint64> totalImportedQuestions() { return m_totalQuestions.acquire(); }
+    Shared<QList<db::ExamLevel>> enabledExamLevels() { return m_enabledExamLevels.acquire(); }
+    std::shared_ptr<SubjectAvailabilityProvider> subjectAvailability(const QString &examLevelId)
+    {
+        return m_subjectAvailability.acquire(examLevelId);
+    }
+    Shared<QList<db::ExamSession>> studentSessions(const QString &studentId)
+    {
+        return m_studentSessions.acquire(studentId);
+    }
+    Shared<QList<BankSummary>> questionBanks() { return m_questionBanks.acquire(); }
+    Shared<QList<db::Subject>> allSubjects() { return m_allSubjects.acquire(); }
+    Shared<QList<db::ExamLevel>> examLevels() { return m_examLevels.acquire(); }
+    // Completed papers, newest first.
+    Shared<QList<SessionResultRow>> completedResults() { return m_completedResults.acquire(); }
+    // Every student account by display name.
+    Shared<QList<db::StudentUser>> allStudents() { return m_allStudents.acquire(); }
+
+    // Held for the rest of the run, for controllers that do not hold their own yet.
+    db::LiveQuery<QList<SessionResultRow>> *completedResultsStreamProvider() { return keep(completedResults()); }
+    db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider() { return keep(examLevels()); }
+    db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider() { return keep(allSubjects()); }
+
     // Whether an Admin PIN exists; read on first use, read again when invalidated.
     HasAdminPinProvider *hasAdminPinProvider();
-    // Practice catalogue holders, created on first use (keyed ones once per key).
-    db::LiveQuery<QList<db::ExamLevel>> *enabledExamLevelsProvider();
-    SubjectAvailabilityProvider *subjectAvailabilityProvider(const QString &examLevelId);
-    db::LiveQuery<QList<db::ExamSession>> *studentSessionsProvider(const QString &studentId);
     // One exam controller per session id, disposed when no screen uses it.
     ExamControllerHolder *examControllerProvider();
-    // Live catalogue lists for the console and the practice screens; created on first use.
-    db::LiveQuery<QList<BankSummary>> *questionBanksStreamProvider();
-    db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider();
-    db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider();
-    // Completed papers for the results tab, newest first; created on first use.
-    db::LiveQuery<QList<SessionResultRow>> *completedResultsStreamProvider();
-    // Every student account by display name; created on first use.
-    db::LiveQuery<QList<db::StudentUser>> *allStudentsStreamProvider();
     // Review reports keyed by session id.
     [[nodiscard]] ReviewReportProvider &reviewReportProvider() { return m_reviewReports; }
 
 private:
+    template <class Q> Q *keep(std::shared_ptr<Q> held)
+    {
+        m_kept.insert(held.get(), held);
+        return held.get();
+    }
+
     std::unique_ptr<db::AppDatabase> m_database;
     std::unique_ptr<Clock> m_clock;
     AdminRepository m_adminRepository;
@@ -95,17 +115,19 @@ private:
     Notices m_notices;
     AuthThrottle m_authThrottle;
     SettingsProviders *m_settings;
-    db::LiveQuery<qint64> *m_totalQuestions = nullptr;
+    template <class T, class Key = int> using Queries = SharedObjects<db::LiveQuery<T>, Key>;
+    Queries<qint64> m_totalQuestions;
+    Queries<QList<db::ExamLevel>> m_enabledExamLevels;
+    SharedObjects<SubjectAvailabilityProvider, QString> m_subjectAvailability;
+    Queries<QList<db::ExamSession>, QString> m_studentSessions;
+    Queries<QList<BankSummary>> m_questionBanks;
+    Queries<QList<db::Subject>> m_allSubjects;
+    Queries<QList<db::ExamLevel>> m_examLevels;
+    Queries<QList<SessionResultRow>> m_completedResults;
+    Queries<QList<db::StudentUser>> m_allStudents;
+    QHash<void *, std::shared_ptr<void>> m_kept;
     HasAdminPinProvider *m_hasAdminPin = nullptr;
-    db::LiveQuery<QList<db::ExamLevel>> *m_enabledExamLevels = nullptr;
-    QHash<QString, SubjectAvailabilityProvider *> m_subjectAvailability;
-    QHash<QString, db::LiveQuery<QList<db::ExamSession>> *> m_studentSessions;
     ExamControllerHolder *m_examControllers = nullptr;
-    db::LiveQuery<QList<BankSummary>> *m_questionBanks = nullptr;
-    db::LiveQuery<QList<db::Subject>> *m_allSubjects = nullptr;
-    db::LiveQuery<QList<db::ExamLevel>> *m_examLevels = nullptr;
-    db::LiveQuery<QList<SessionResultRow>> *m_completedResults = nullptr;
-    db::LiveQuery<QList<db::StudentUser>> *m_allStudents = nullptr;
     ReviewReportProvider m_reviewReports{m_examRepository};
 };
 

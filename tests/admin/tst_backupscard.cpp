@@ -173,7 +173,8 @@ private slots:
         QTRY_VERIFY(removed.isFinished());
 
         int restarts = 0;
-        auto card = std::make_unique<BackupsController>(context.get(), [&] { ++restarts; });
+        auto card = std::make_unique<BackupsController>(
+            BackupsController::Services{path, context->clock(), *context->notices()}, [&] { ++restarts; });
         QSignalSpy asked(card.get(), &BackupsController::openDialogRequested);
 
         // A file that cannot be restored is refused in a notice; nothing is asked.

@@ -4,6 +4,7 @@
 #include "app/models/livelistfilter.h"
 #include "app/models/livelistmodel.h"
 #include "core/database/database.h"
+#include "core/utils/sharedobjects.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -36,6 +37,13 @@ QString describe(const QAbstractItemModel &model)
     for (int row = 0; row < model.rowCount(); ++row)
         parts << model.data(model.index(row, 0), model.roleNames().key("id")).toString() + QLatin1Char(':')
                      + model.data(model.index(row, 0), title).toString();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString describeItems(const QList<Item> &items)
+{
+    QStringList parts;
+    for (const Item &item : items) parts << item.id + QLatin1Char(':') + item.title;
     return parts.join(QLatin1Char(' '));
 }
 
@@ -150,6 +158,54 @@ private slots:
             QCOMPARE(spies->reset.count(), 0);
             QCOMPARE(spies->layout.count(), 0);
         }
+    }
+
+    // A shared query runs while someone holds it: every holder gets the same one, a write
+    // re-runs it once, and once the last holder lets go it is gone and writes no longer run it.
+    void sharedQueryRunsOnlyWhileHeld()
+    {
+        QTemporaryDir dir;
+        db::Database database(dir.filePath(QStringLiteral("list.sqlite")), [](db::Connection &c) {
+            c.execScript("CREATE TABLE IF NOT EXISTS items (id TEXT PRIMARY KEY, title TEXT NOT NULL, pos INTEGER)");
+        });
+        std::atomic<int> runs = 0;
+        QObject owner;
+        SharedObjects<db::LiveQuery<QList<Item>>> shared(&owner, [&](int, QObject *parent) {
+            return database.watch<QList<Item>>(
+                [&runs](db::Connection &c) {
+                    ++runs;
+                    QList<Item> items;
+                    auto st = c.prepare("SELECT id, title FROM items ORDER BY pos");
+                    while (st.step()) items.append({st.get<QString>(0), st.get<QString>(1)});
+                    return items;
+                },
+                parent);
+        });
+
+        auto first = shared.acquire();
+        auto second = shared.acquire();
+        QCOMPARE(first, second);
+        QTRY_VERIFY(first->value().has_value());
+        store(database, QStringLiteral("a:Ant"));
+        QTRY_COMPARE(describeItems(*first->value()), QStringLiteral("a:Ant"));
+        QCOMPARE(runs.load(), 2);
+
+        QPointer<db::LiveQuery<QList<Item>>> watched = first.get();
+        first.reset();
+        QVERIFY(shared.held());
+        second.reset();
+        QVERIFY(!shared.held());
+        QTRY_VERIFY(watched.isNull());
+        store(database, QStringLiteral("a:Ant b:Bee"));
+        auto flushed = database.run([](db::Connection &) {}); // after any re-run the write queued
+        QVERIFY(QTest::qWaitFor([&] { return flushed.isFinished(); }, 30000));
+        QCOMPARE(runs.load(), 2);
+
+        // A later holder gets a fresh query on the current rows.
+        auto again = shared.acquire();
+        QTRY_VERIFY(again->value().has_value());
+        QCOMPARE(describeItems(*again->value()), QStringLiteral("a:Ant b:Bee"));
+        QCOMPARE(runs.load(), 3);
     }
 
     // Typing a search changes which rows show; the source rows and their values stay.

@@ -73,8 +73,8 @@ TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
         {long32, name80.constData(), password128.constData(), ""}, // the longest accepted
     };
     for (const Case &c : cases)
-        EXPECT_EQ(failureOf(m_repository.signUp(QString::fromUtf8(c.username), QString::fromUtf8(c.displayName),
-                                                QString::fromUtf8(c.password), QStringLiteral("JSS 2"))),
+        EXPECT_EQ(failureOf(m_repository.signUp({QString::fromUtf8(c.username), QString::fromUtf8(c.displayName),
+                                                 QString::fromUtf8(c.password), QStringLiteral("JSS 2")})),
                   c.message)
             << c.username;
 
@@ -99,15 +99,15 @@ TEST_F(AuthRepositoryTest, SignUpChecksInOrderAndStoresTheAccount)
 
 TEST_F(AuthRepositoryTest, SignUpAnswersTheNewStudent)
 {
-    const AuthUser user = await(m_repository.signUp(QStringLiteral(" Chinedu.Obi "), QStringLiteral("Chinedu Obi"),
-                                                    QStringLiteral("1234"), QStringLiteral("SSS 1")));
+    const AuthUser user = await(m_repository.signUp({QStringLiteral(" Chinedu.Obi "), QStringLiteral("Chinedu Obi"),
+                                                     QStringLiteral("1234"), QStringLiteral("SSS 1")}));
     EXPECT_EQ(user, (AuthUser{rows().first().id, "chinedu.obi", "Chinedu Obi", "SSS 1"}));
 }
 
 TEST_F(AuthRepositoryTest, SignInChecksAndRenewsLastLogin)
 {
-    const AuthUser created = await(m_repository.signUp(QStringLiteral("Ada.Obi"), QStringLiteral("Ada Obi"),
-                                                       QStringLiteral("pass word "), QStringLiteral("JSS 3")));
+    const AuthUser created = await(m_repository.signUp({QStringLiteral("Ada.Obi"), QStringLiteral("Ada Obi"),
+                                                        QStringLiteral("pass word "), QStringLiteral("JSS 3")}));
     m_clock.advance(3600s);
 
     struct Case {
@@ -136,10 +136,10 @@ TEST_F(AuthRepositoryTest, OverlappingSignUpsOfOneNameStoreOneAccount)
 {
     // Both uniqueness checks run before either insert; the passwords hash side by side, so
     // either insert may come first, and the table refuses the other.
-    auto first = m_repository.signUp(QStringLiteral("kemi"), QStringLiteral("Kemi A"), QStringLiteral("1111"),
-                                     QStringLiteral("JSS 1"));
-    auto second = m_repository.signUp(QStringLiteral("KEMI"), QStringLiteral("Kemi B"), QStringLiteral("2222"),
-                                      QStringLiteral("JSS 1"));
+    auto first = m_repository.signUp({QStringLiteral("kemi"), QStringLiteral("Kemi A"), QStringLiteral("1111"),
+                                      QStringLiteral("JSS 1")});
+    auto second = m_repository.signUp({QStringLiteral("KEMI"), QStringLiteral("Kemi B"), QStringLiteral("2222"),
+                                       QStringLiteral("JSS 1")});
     int stored = 0, refused = 0;
     for (const auto &signUp : {first, second}) {
         try {

@@ -19,8 +19,8 @@ constexpr int echoPassword = 2;
 // The account "ada" (password "right") exists before the screen opens.
 static void signUpAda(orvane::test::Screen &screen)
 {
-    auto account = screen.context()->authRepository().signUp(QStringLiteral("ada"), QStringLiteral("Ada Obi"),
-                                                             QStringLiteral("right"), QStringLiteral("JSS 1"));
+    auto account = screen.context()->authRepository().signUp({QStringLiteral("ada"), QStringLiteral("Ada Obi"),
+                                                              QStringLiteral("right"), QStringLiteral("JSS 1")});
     QTRY_VERIFY(account.isFinished());
     account.result();
 }

@@ -144,7 +144,7 @@ TEST_F(ExamRepositoryTest, AnswerWritesTouchOnlyTheirColumns)
     EXPECT_EQ(row.answeredAt, std::optional<QDateTime>(m_clock.now()));
 
     db::ExamSession expected = session();
-    await(m_repository->saveSessionProgress(3, 2, 40, 20, "s1"));
+    await(m_repository->saveSessionProgress("s1", {.currentIndex = 2, .elapsedSeconds = 40, .remainingSeconds = 20}, 3));
     expected.answeredCount = 3;
     expected.currentIndex = 2;
     expected.elapsedSeconds = 40;
@@ -168,7 +168,7 @@ TEST_F(ExamRepositoryTest, SubmissionScoresEveryRowAndCompletesTheSession)
     lost.answeredAt = m_clock.now();
 
     m_clock.advance(std::chrono::minutes(5));
-    const db::ExamSession done = await(m_repository->submitSession(3, 290, 0, "s1", {lost}));
+    const db::ExamSession done = await(m_repository->submitSession("s1", {.currentIndex = 3, .elapsedSeconds = 290, .remainingSeconds = 0}, {lost}));
 
     rows = answers();
     const std::optional<bool> expectedCorrect[] = {true, false, true, false, false};
@@ -195,7 +195,7 @@ TEST_F(ExamRepositoryTest, FailedSubmissionLeavesThePaperUntouched)
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     db::SessionAnswer lost = before[1];
     lost.selectedOption = "B";
-    EXPECT_THROW(await(m_repository->submitSession(0, 10, 0, "s1", {lost})), db::DatabaseError);
+    EXPECT_THROW(await(m_repository->submitSession("s1", {.currentIndex = 0, .elapsedSeconds = 10, .remainingSeconds = 0}, {lost})), db::DatabaseError);
     const QList<db::SessionAnswer> after = answers();
     for (const db::SessionAnswer &row : after) EXPECT_FALSE(row.isCorrect.has_value());
     EXPECT_FALSE(after[1].selectedOption.has_value());

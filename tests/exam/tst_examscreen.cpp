@@ -762,7 +762,7 @@ private slots:
 
         // A completed paper moves straight on to its review.
         const QString id = exam.createPaper(PracticeMode::timedExam);
-        wait(screen.context()->examRepository().submitSession(0, 10, 1790, id));
+        wait(screen.context()->examRepository().submitSession(id, {.currentIndex = 0, .elapsedSeconds = 10, .remainingSeconds = 1790}));
         screen.context()->router()->go(QStringLiteral("/exam/") + id);
         QTRY_COMPARE(screen.location(), QStringLiteral("/review/") + id);
     }

@@ -148,7 +148,7 @@ private slots:
         Screen screen;
         importSamples(screen);
         const AuthUser user = await(screen.context()->authRepository().signUp(
-            QStringLiteral("ada"), QStringLiteral("Ada Obi"), QStringLiteral("pass1"), QStringLiteral("JSS 3")));
+            {QStringLiteral("ada"), QStringLiteral("Ada Obi"), QStringLiteral("pass1"), QStringLiteral("JSS 3")}));
         screen.context()->currentStudent()->setValue(user);
         await(screen.context()->adminRepository().updateSetting(QStringLiteral("default_exam_look"), QStringLiteral("jamb")));
         screen.sql("UPDATE subjects SET default_duration_minutes = 30 WHERE id = 'jw_eng'");

@@ -71,8 +71,8 @@ qint64 count(Screen &screen, const char *query)
 // Signs a student up and in.
 AuthUser signIn(Screen &screen, const QString &username, const QString &name)
 {
-    const AuthUser user = await(screen.context()->authRepository().signUp(username, name, QStringLiteral("pass1"),
-                                                                          QStringLiteral("JSS 2")));
+    const AuthUser user = await(screen.context()->authRepository().signUp({username, name, QStringLiteral("pass1"),
+                                                                           QStringLiteral("JSS 2")}));
     screen.context()->currentStudent()->setValue(user);
     return user;
 }

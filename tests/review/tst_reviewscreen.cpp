@@ -304,7 +304,7 @@ private slots:
         QTRY_VERIFY(screen.enabled("exportSlipButton"));
         ReviewScreenController *review = controllerOf(screen);
         QSignalSpy asked(review, &ReviewScreenController::saveDialogRequested);
-        QTRY_VERIFY(screen.context()->allStudentsStreamProvider()->value().has_value());
+        QTRY_VERIFY(screen.context()->allStudents()->value().has_value());
 
         // Cancelling writes nothing and says nothing.
         review->exportSlip();

@@ -5,12 +5,12 @@
 namespace orvane {
 
 AdminDashboardController::AdminDashboardController(QObject *parent)
-    : AdminDashboardController(AppContext::instance(), parent)
+    : AdminDashboardController({*AppContext::instance()->router(), *AppContext::instance()->adminUnlocked()}, parent)
 {
 }
 
-AdminDashboardController::AdminDashboardController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+AdminDashboardController::AdminDashboardController(Services services, QObject *parent)
+    : QObject(parent), m_services(services)
 {
 }
 
@@ -35,16 +35,16 @@ void AdminDashboardController::selectTab(int index)
 
 void AdminDashboardController::goHome()
 {
-    m_context->router()->go(QStringLiteral("/"));
+    m_services.router.go(QStringLiteral("/"));
 }
 
 void AdminDashboardController::lockAndExit()
 {
     // Home first: locking while "/admin" is shown would detour through the PIN gate. Leaving
     // may end this screen, so nothing of it is used afterwards.
-    AppContext *context = m_context;
-    context->router()->go(QStringLiteral("/"));
-    context->adminUnlocked()->lock();
+    const Services services = m_services;
+    services.router.go(QStringLiteral("/"));
+    services.unlocked.lock();
 }
 
 } // namespace orvane

@@ -6,7 +6,8 @@
 
 namespace orvane {
 
-class AppContext;
+class AdminUnlockedNotifier;
+class Router;
 
 // The console frame: which of its six tabs is shown, the labels of the rail (wide windows)
 // and of the bottom bar (narrow ones), and the two ways out.
@@ -22,8 +23,11 @@ public:
     static constexpr qreal railMinWidth = 840;
 
     explicit AdminDashboardController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit AdminDashboardController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        Router &router;
+        AdminUnlockedNotifier &unlocked;
+    };
+    AdminDashboardController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
     [[nodiscard]] static QStringList wideLabels();
@@ -40,7 +44,7 @@ signals:
     void currentIndexChanged();
 
 private:
-    AppContext *m_context;
+    Services m_services;
     int m_currentIndex = 0; // the Import tab, each time the console opens
 };
 

@@ -14,12 +14,23 @@
 
 namespace orvane {
 
-AdminGateController::AdminGateController(QObject *parent) : AdminGateController(AppContext::instance(), parent) {}
+namespace {
 
-AdminGateController::AdminGateController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context), m_resetPin(context)
+AdminGateController::Services appServices()
 {
-    connect(m_context->hasAdminPinProvider(), &HasAdminPinProvider::changed, this, &AdminGateController::changed);
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), *app.hasAdminPinProvider(), app.authThrottle(),
+            *app.adminUnlocked(),  *app.router(),              *app.notices()};
+}
+
+} // namespace
+
+AdminGateController::AdminGateController(QObject *parent) : AdminGateController(appServices(), parent) {}
+
+AdminGateController::AdminGateController(Services services, QObject *parent)
+    : QObject(parent), m_services(services), m_resetPin(services.repository)
+{
+    connect(&m_services.hasPin, &HasAdminPinProvider::changed, this, &AdminGateController::changed);
     connect(&m_resetPin, &ResetPinController::succeeded, this, &AdminGateController::resetSucceeded);
 }
 
@@ -32,17 +43,17 @@ AdminGateController::~AdminGateController()
 
 bool AdminGateController::loading() const
 {
-    return m_context->hasAdminPinProvider()->loading();
+    return m_services.hasPin.loading();
 }
 
 bool AdminGateController::loadFailed() const
 {
-    return m_context->hasAdminPinProvider()->hasError();
+    return m_services.hasPin.hasError();
 }
 
 bool AdminGateController::setupMode() const
 {
-    return m_context->hasAdminPinProvider()->value() == std::optional(false);
+    return m_services.hasPin.value() == std::optional(false);
 }
 
 QString AdminGateController::heading() const
@@ -100,7 +111,7 @@ void AdminGateController::submit()
     if (!m_pinError.isEmpty() || !m_confirmPinError.isEmpty()) return;
 
     if (!setup) {
-        if (const auto left = m_context->authThrottle().remainingLockout(AuthThrottle::adminPinKey)) {
+        if (const auto left = m_services.throttle.remainingLockout(AuthThrottle::adminPinKey)) {
             setError(QStringLiteral("Too many incorrect PIN attempts. Wait %1s and try again.")
                          .arg(AuthThrottle::secondsToWait(*left)));
             return;
@@ -113,28 +124,28 @@ void AdminGateController::submit()
     // The application object outlives this screen; the guard drops the answer if it closed.
     QObject *app = QCoreApplication::instance();
     if (setup)
-        m_context->adminRepository()
+        m_services.repository
             .setupAdminPinWithRecovery(pin)
             .then(app,
-                  [context = QPointer<AppContext>(m_context)](QFuture<QString> answer) {
+                  [hasPin = QPointer(&m_services.hasPin)](QFuture<QString> answer) {
                       answer.waitForFinished(); // rethrows the set-up's error
                       if (answer.resultCount() == 0) throw std::runtime_error("The set-up was cancelled.");
                       // A PIN exists now, whether or not the gate is still shown: read again.
-                      if (context) context->hasAdminPinProvider()->invalidate();
+                      if (hasPin) hasPin->invalidate();
                       return answer.result();
                   })
             .then(app, [self = QPointer(this)](QFuture<QString> answer) {
                 if (self) self->created(answer);
             });
     else
-        m_context->adminRepository().verifyAdminPin(pin).then(app, [self = QPointer(this)](QFuture<bool> answer) {
+        m_services.repository.verifyAdminPin(pin).then(app, [self = QPointer(this)](QFuture<bool> answer) {
             if (self) self->checked(answer);
         });
 }
 
 void AdminGateController::checked(QFuture<bool> answer)
 {
-    AuthThrottle &throttle = m_context->authThrottle();
+    AuthThrottle &throttle = m_services.throttle;
     m_busy = false;
     try {
         answer.waitForFinished(); // rethrows the check's error
@@ -188,13 +199,13 @@ void AdminGateController::copyRecoveryCode()
 {
     if (m_recoveryCode.isEmpty()) return;
     QGuiApplication::clipboard()->setText(m_recoveryCode);
-    m_context->notices()->show(QStringLiteral("Recovery code copied."));
+    m_services.notices.show(QStringLiteral("Recovery code copied."));
 }
 
 void AdminGateController::openConsole()
 {
-    m_context->adminUnlocked()->unlock();
-    m_context->router()->go(QStringLiteral("/admin")); // last: it closes this screen
+    m_services.unlocked.unlock();
+    m_services.router.go(QStringLiteral("/admin")); // last: it closes this screen
 }
 
 void AdminGateController::enterPressed(const QString &field)
@@ -207,12 +218,12 @@ void AdminGateController::enterPressed(const QString &field)
 
 void AdminGateController::retry()
 {
-    m_context->hasAdminPinProvider()->invalidate();
+    m_services.hasPin.invalidate();
 }
 
 void AdminGateController::goBack()
 {
-    m_context->router()->go(QStringLiteral("/"));
+    m_services.router.go(QStringLiteral("/"));
 }
 
 void AdminGateController::openForgotPin()
@@ -223,11 +234,11 @@ void AdminGateController::openForgotPin()
 
 void AdminGateController::resetSucceeded()
 {
-    m_context->authThrottle().recordSuccess(AuthThrottle::adminPinKey); // lifts any lock
+    m_services.throttle.recordSuccess(AuthThrottle::adminPinKey); // lifts any lock
     setPin(QString());
     m_error.clear();
     emit changed();
-    m_context->notices()->show(QStringLiteral("Admin PIN reset. Enter your new PIN to unlock."));
+    m_services.notices.show(QStringLiteral("Admin PIN reset. Enter your new PIN to unlock."));
 }
 
 void AdminGateController::setError(const QString &message)

@@ -9,7 +9,12 @@
 
 namespace orvane {
 
-class AppContext;
+class AdminRepository;
+class AdminUnlockedNotifier;
+class AuthThrottle;
+class HasAdminPinProvider;
+class Notices;
+class Router;
 
 // The admin gate: creates the Admin PIN (showing the recovery code once) or checks it,
 // guarded by the throttle, and on success unlocks the console and opens it.
@@ -42,7 +47,15 @@ public:
 
     explicit AdminGateController(QObject *parent = nullptr);
     // For tests: a controller on a given context instead of the app-wide one.
-    explicit AdminGateController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        HasAdminPinProvider &hasPin;
+        AuthThrottle &throttle;
+        AdminUnlockedNotifier &unlocked;
+        Router &router;
+        Notices &notices;
+    };
+    AdminGateController(Services services, QObject *parent = nullptr);
     ~AdminGateController() override;
 
     [[nodiscard]] bool loading() const;
@@ -89,7 +102,7 @@ private:
     void resetSucceeded();
     void setError(const QString &message);
 
-    AppContext *m_context;
+    Services m_services;
     ResetPinController m_resetPin;
     QString m_pin;
     QString m_confirmPin;

@@ -16,6 +16,12 @@ namespace orvane {
 
 namespace {
 
+BackupsController::Services appServices()
+{
+    AppContext &app = *AppContext::instance();
+    return {app.database().path(), app.clock(), *app.notices()};
+}
+
 QString localPath(const QUrl &file)
 {
     return file.isLocalFile() ? file.toLocalFile() : file.toString();
@@ -29,19 +35,19 @@ QString counted(qint64 n, const char *one, const char *many)
 } // namespace
 
 BackupsController::BackupsController(QObject *parent)
-    : BackupsController(AppContext::instance(), [] { QCoreApplication::exit(0); }, parent)
+    : BackupsController(appServices(), [] { QCoreApplication::exit(0); }, parent)
 {
 }
 
-BackupsController::BackupsController(AppContext *context, Restart restart, QObject *parent)
-    : QObject(parent), m_context(context), m_restart(std::move(restart))
+BackupsController::BackupsController(Services services, Restart restart, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_restart(std::move(restart))
 {
     refresh();
 }
 
 QString BackupsController::databasePath() const
 {
-    return m_context->database().path();
+    return m_services.databasePath;
 }
 
 bool BackupsController::busy() const
@@ -75,7 +81,7 @@ QUrl BackupsController::documentsFolder()
 
 QString BackupsController::suggestedFileName() const
 {
-    return QStringLiteral("orvane-backup-%1.sqlite").arg(m_context->clock().now().toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("orvane-backup-%1.sqlite").arg(m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void BackupsController::setState(State state)
@@ -87,7 +93,7 @@ void BackupsController::setState(State state)
 
 void BackupsController::notify(const QString &text)
 {
-    m_context->notices()->show(text);
+    m_services.notices.show(text);
 }
 
 void BackupsController::refresh()
@@ -126,7 +132,7 @@ void BackupsController::saveTo(const QUrl &file)
     }
     setState(State::BackingUp);
     QtConcurrent::run([source = databasePath(), target] { return db::backupDatabase(source, target); })
-        .then(QCoreApplication::instance(), [self = QPointer(this), context = m_context](QFuture<db::BackupInfo> done) {
+        .then(QCoreApplication::instance(), [self = QPointer(this), notices = QPointer(&m_services.notices)](QFuture<db::BackupInfo> done) {
             QString text;
             try {
                 text = QStringLiteral("Backup saved to %1.").arg(QDir::toNativeSeparators(done.result().path));
@@ -134,7 +140,7 @@ void BackupsController::saveTo(const QUrl &file)
                 text = errorMessage(std::current_exception());
             }
             // Told even when the card has gone meanwhile: whether a backup exists matters.
-            context->notices()->show(text);
+            if (notices) notices->show(text);
             if (!self) return;
             self->refresh();
             self->setState(State::Idle);
@@ -161,7 +167,7 @@ void BackupsController::restoreFrom(const QUrl &file)
         QtConcurrent::run([path] { return db::inspectBackup(path); }), this,
         [](BackupsController *self, const db::BackupInfo &info) {
             self->m_chosen = info;
-            self->m_chosenAt = self->m_context->clock().now();
+            self->m_chosenAt = self->m_services.clock.now();
             self->setState(State::Confirming);
         },
         [](BackupsController *self, const QString &error) {
@@ -200,13 +206,13 @@ void BackupsController::confirmRestore()
     const QString database = databasePath();
     QtConcurrent::run([backup = m_chosen.path, database, at = m_chosenAt] {
         return db::stageRestore(backup, database, at);
-    }).then(QCoreApplication::instance(), [self = QPointer(this), context = m_context, restart = m_restart,
+    }).then(QCoreApplication::instance(), [self = QPointer(this), notices = QPointer(&m_services.notices), restart = m_restart,
                                           database](QFuture<db::StagedRestore> done) {
         // Confirmed is confirmed: carried through even when the card has gone meanwhile.
         try {
             db::setPendingRestore(done.result(), database);
         } catch (...) {
-            context->notices()->show(errorMessage(std::current_exception()));
+            if (notices) notices->show(errorMessage(std::current_exception()));
             if (self) self->setState(State::Idle);
             return;
         }

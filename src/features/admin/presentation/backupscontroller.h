@@ -13,7 +13,8 @@
 
 namespace orvane {
 
-class AppContext;
+class Clock;
+class Notices;
 
 // The Settings tab's Backups card: a backup to a file the user picks, a restore from one
 // (checked, confirmed, then carried out by the host after the program has closed its
@@ -37,8 +38,13 @@ public:
     using Restart = std::function<void()>;
 
     explicit BackupsController(QObject *parent = nullptr);
-    // For tests: a given context, and what "restart" does instead of ending the event loop.
-    BackupsController(AppContext *context, Restart restart, QObject *parent = nullptr);
+    struct Services {
+        QString databasePath;
+        const Clock &clock;
+        Notices &notices;
+    };
+    // restart: what happens once a restore is staged (the app ends its event loop).
+    BackupsController(Services services, Restart restart, QObject *parent = nullptr);
 
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString busyText() const;
@@ -77,7 +83,7 @@ private:
     void notify(const QString &text);
     [[nodiscard]] QString databasePath() const;
 
-    AppContext *m_context;
+    Services m_services;
     Restart m_restart;
     State m_state = State::Idle;
     QVariantList m_automatic;

@@ -7,6 +7,12 @@ namespace orvane {
 
 namespace {
 
+BanksTabController::Services appServices()
+{
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), app.questionBanks(), *app.notices()};
+}
+
 QString nameAndYear(const BankSummary &s)
 {
     return QStringLiteral("%1 %2").arg(s.subjectName).arg(s.bank.year);
@@ -19,15 +25,15 @@ bool hasText(const std::optional<QString> &value)
 
 } // namespace
 
-BanksTabController::BanksTabController(QObject *parent) : BanksTabController(AppContext::instance(), parent) {}
+BanksTabController::BanksTabController(QObject *parent) : BanksTabController(appServices(), parent) {}
 
-BanksTabController::BanksTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+BanksTabController::BanksTabController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_banks(new LiveListModel({"bankId", "badge", "title", "subtitle", "archived"}, this))
 {
     for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
         connect(m_banks, signal, this, &BanksTabController::changed);
-    bindLiveList(m_banks, m_context->questionBanksStreamProvider(), &BanksTabController::row);
+    bindLiveList(m_banks, m_services.banks.get(), &BanksTabController::row);
 }
 
 bool BanksTabController::loading() const
@@ -67,7 +73,7 @@ LiveListModel::Row BanksTabController::row(const BankSummary &s)
 
 std::optional<BankSummary> BanksTabController::find(const QString &bankId) const
 {
-    const auto &value = m_context->questionBanksStreamProvider()->value();
+    const auto &value = m_services.banks->value();
     if (value)
         for (const BankSummary &s : *value)
             if (s.bank.id == bankId) return s;
@@ -76,7 +82,7 @@ std::optional<BankSummary> BanksTabController::find(const QString &bankId) const
 
 void BanksTabController::notify(const QString &text)
 {
-    m_context->notices()->show(text);
+    m_services.notices.show(text);
 }
 
 void BanksTabController::inspect(const QString &bankId)
@@ -84,7 +90,7 @@ void BanksTabController::inspect(const QString &bankId)
     const auto summary = find(bankId);
     if (!summary) return;
     whenDone(
-        m_context->adminRepository().getQuestionsForBank(bankId), this,
+        m_services.repository.getQuestionsForBank(bankId), this,
         [s = *summary](BanksTabController *self, const QList<db::Question> &questions) {
             QVariantList items;
             for (qsizetype i = 0; i < questions.size(); ++i) {
@@ -143,7 +149,7 @@ void BanksTabController::requestDelete(const QString &bankId)
     const auto summary = find(bankId);
     if (!summary || summary->bank.isArchived) return;
     whenDone(
-        m_context->adminRepository().countSessionsReferencingBank(bankId), this,
+        m_services.repository.countSessionsReferencingBank(bankId), this,
         [s = *summary](BanksTabController *self, int sessions) {
             self->m_pendingSessions = sessions;
             self->m_pending = s;
@@ -170,7 +176,7 @@ void BanksTabController::confirm()
     // The repository applies the archive-or-delete rule again, so a session started since
     // the dialog opened still protects the bank.
     whenDone(
-        m_context->adminRepository().deleteOrArchiveQuestionBank(s.bank.id), this,
+        m_services.repository.deleteOrArchiveQuestionBank(s.bank.id), this,
         [s](BanksTabController *self, bool deleted) {
             self->notify(deleted ? QStringLiteral("Deleted \"%1\".").arg(nameAndYear(s))
                                  : QStringLiteral("Archived \"%1\" to protect existing exam results.")
@@ -186,7 +192,7 @@ void BanksTabController::restore(const QString &bankId)
     const auto summary = find(bankId);
     if (!summary) return;
     whenDone(
-        m_context->adminRepository().restoreQuestionBank(bankId), this,
+        m_services.repository.restoreQuestionBank(bankId), this,
         [s = *summary](BanksTabController *self) { self->notify(QStringLiteral("Restored \"%1\".").arg(nameAndYear(s))); },
         [s = *summary](BanksTabController *self, const QString &error) {
             self->notify(QStringLiteral("Could not restore \"%1\": %2").arg(nameAndYear(s), error));

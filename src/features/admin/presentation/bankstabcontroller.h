@@ -4,6 +4,8 @@
 #include "features/admin/data/banksummary.h"
 
 #include <QFuture>
+#include "core/database/livequery.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -13,7 +15,8 @@
 
 namespace orvane {
 
-class AppContext;
+class AdminRepository;
+class Notices;
 
 // The Question Banks tab: the live bank list, the question preview, and archive, delete and
 // restore with the rule that keeps recorded results intact. Nothing outlives the tab: work
@@ -40,8 +43,12 @@ class BanksTabController : public QObject {
 
 public:
     explicit BanksTabController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit BanksTabController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        std::shared_ptr<db::LiveQuery<QList<BankSummary>>> banks;
+        Notices &notices;
+    };
+    BanksTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const;
     [[nodiscard]] QString errorText() const;
@@ -77,7 +84,7 @@ private:
     [[nodiscard]] std::optional<BankSummary> find(const QString &bankId) const;
     void notify(const QString &text);
 
-    AppContext *m_context;
+    Services m_services;
     LiveListModel *m_banks;
     bool m_inspectOpen = false;
     QString m_inspectTitle;

@@ -2,13 +2,16 @@
 
 #include "pininput.h"
 
-#include "app/appcontext.h"
+#include "features/admin/data/adminrepository.h"
 #include "core/security/secretwipe.h"
 #include "core/utils/continuation.h"
 
 namespace orvane {
 
-ResetPinController::ResetPinController(AppContext *context, QObject *parent) : QObject(parent), m_context(context) {}
+ResetPinController::ResetPinController(AdminRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
 
 ResetPinController::~ResetPinController()
 {
@@ -83,7 +86,7 @@ void ResetPinController::reset()
     emit changed();
 
     whenDone(
-        m_context->adminRepository().resetAdminPinWithRecoveryCode(m_newPin, m_code), this,
+        m_repository.resetAdminPinWithRecoveryCode(m_newPin, m_code), this,
         [](ResetPinController *self, bool matched) {
             self->m_busy = false;
             if (matched) {

@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-class AppContext;
+class AdminRepository;
 
 // The forgot-PIN dialog of the admin gate: the recovery code, the new PIN twice, and the
 // reset. Its fields are cleared whenever the dialog closes.
@@ -26,7 +26,7 @@ class ResetPinController : public QObject {
     Q_PROPERTY(QString confirmPinError READ confirmPinError NOTIFY changed)
 
 public:
-    explicit ResetPinController(AppContext *context, QObject *parent = nullptr);
+    explicit ResetPinController(AdminRepository &repository, QObject *parent = nullptr);
     ~ResetPinController() override;
 
     [[nodiscard]] bool isOpen() const { return m_open; }
@@ -56,7 +56,7 @@ signals:
 private:
     void clear();
 
-    AppContext *m_context;
+    AdminRepository &m_repository;
     bool m_open = false;
     QString m_code;
     QString m_newPin;

@@ -11,14 +11,24 @@
 
 namespace orvane {
 
-SettingsController::SettingsController(QObject *parent) : SettingsController(AppContext::instance(), parent) {}
+namespace {
 
-SettingsController::SettingsController(AppContext *context, QObject *parent)
+SettingsController::Services appServices()
+{
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), *app.settings(), app.authThrottle(), *app.notices()};
+}
+
+} // namespace
+
+SettingsController::SettingsController(QObject *parent) : SettingsController(appServices(), parent) {}
+
+SettingsController::SettingsController(Services services, QObject *parent)
     : QObject(parent),
-      m_repository(context->adminRepository()),
-      m_settings(*context->settings()),
-      m_throttle(context->authThrottle()),
-      m_notices(*context->notices())
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_throttle(services.throttle),
+      m_notices(services.notices)
 {
     for (const QString &key : {settings::schoolName, settings::schoolMotto})
         connect(m_settings.appSettingProvider(key), &db::LiveQueryBase::changed, this,

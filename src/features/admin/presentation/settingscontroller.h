@@ -13,7 +13,6 @@ class AdminRepository;
 class AuthThrottle;
 class Notices;
 class SettingsProviders;
-class AppContext;
 
 // The Settings tab's branding, default-look and Admin PIN cards. The name and motto fields
 // are filled once from the stored branding; after that they hold what the user types.
@@ -38,8 +37,13 @@ public:
     static constexpr int pinMaxLength = 8;
 
     explicit SettingsController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit SettingsController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        SettingsProviders &settings;
+        AuthThrottle &throttle;
+        Notices &notices;
+    };
+    SettingsController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] QString schoolName() const { return m_name; }
     void setSchoolName(const QString &name);

@@ -8,20 +8,27 @@
 
 namespace orvane {
 
-StudentsTabController::StudentsTabController(QObject *parent)
-    : StudentsTabController(AppContext::instance(), parent)
+namespace {
+
+StudentsTabController::Services appServices()
 {
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), app.allStudents(), *app.notices()};
 }
 
-StudentsTabController::StudentsTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+} // namespace
+
+StudentsTabController::StudentsTabController(QObject *parent) : StudentsTabController(appServices(), parent) {}
+
+StudentsTabController::StudentsTabController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_accounts(new LiveListModel(
           {"studentId", "initial", "displayName", "subtitle", "classIndex", "username", "classLevel"}, this)),
       m_students(new LiveListFilter(m_accounts, {"displayName", "username", "classLevel"}, this))
 {
     for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
         connect(m_accounts, signal, this, &StudentsTabController::changed);
-    bindLiveList(m_accounts, m_context->allStudentsStreamProvider(), &StudentsTabController::row);
+    bindLiveList(m_accounts, m_services.students.get(), &StudentsTabController::row);
 }
 
 bool StudentsTabController::loading() const
@@ -63,7 +70,7 @@ LiveListModel::Row StudentsTabController::row(const db::StudentUser &s)
 
 std::optional<db::StudentUser> StudentsTabController::find(const QString &studentId) const
 {
-    const auto &value = m_context->allStudentsStreamProvider()->value();
+    const auto &value = m_services.students->value();
     if (value)
         for (const db::StudentUser &s : *value)
             if (s.id == studentId) return s;
@@ -72,7 +79,7 @@ std::optional<db::StudentUser> StudentsTabController::find(const QString &studen
 
 void StudentsTabController::notify(const QString &text)
 {
-    m_context->notices()->show(text);
+    m_services.notices.show(text);
 }
 
 void StudentsTabController::changeClass(const QString &studentId, int classIndex)
@@ -80,7 +87,7 @@ void StudentsTabController::changeClass(const QString &studentId, int classIndex
     const QStringList levels = classLevels();
     if (classIndex < 0 || classIndex >= levels.size() || !find(studentId)) return;
     whenDone(
-        m_context->adminRepository().updateStudentClass(levels[classIndex], studentId), this,
+        m_services.repository.updateStudentClass(levels[classIndex], studentId), this,
         [](StudentsTabController *) {},
         [](StudentsTabController *self, const QString &error) {
             self->notify(QStringLiteral("Could not change the class: %1").arg(error));
@@ -129,7 +136,7 @@ void StudentsTabController::savePassword(const QString &password, const QString 
     m_resetting.reset();
     emit dialogsChanged();
     whenDone(
-        m_context->adminRepository().resetStudentPassword(password, student.id), this,
+        m_services.repository.resetStudentPassword(password, student.id), this,
         [student](StudentsTabController *self) {
             self->notify(QStringLiteral("Password reset for %1.").arg(student.displayName));
         },
@@ -165,7 +172,7 @@ void StudentsTabController::confirmDelete()
     m_deleting.reset();
     emit dialogsChanged();
     whenDone(
-        m_context->adminRepository().deleteStudent(student.id), this,
+        m_services.repository.deleteStudent(student.id), this,
         [student](StudentsTabController *self) {
             self->notify(QStringLiteral("Removed %1.").arg(student.displayName));
         },

@@ -4,6 +4,8 @@
 #include "app/models/livelistmodel.h"
 #include "core/database/tables.h"
 
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,8 @@
 
 namespace orvane {
 
-class AppContext;
+class AdminRepository;
+class Notices;
 
 // The Students tab: the live account list with its search, the class change, the password
 // reset and the deletion. Notices of work that ends after the tab closed are dropped.
@@ -39,8 +42,12 @@ class StudentsTabController : public QObject {
 
 public:
     explicit StudentsTabController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit StudentsTabController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        std::shared_ptr<db::LiveQuery<QList<db::StudentUser>>> students;
+        Notices &notices;
+    };
+    StudentsTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool failed() const;
@@ -78,7 +85,7 @@ private:
     [[nodiscard]] std::optional<db::StudentUser> find(const QString &studentId) const;
     void notify(const QString &text);
 
-    AppContext *m_context;
+    Services m_services;
     LiveListModel *m_accounts;
     // The search (trimmed, any case) is looked for in the name, the username and the class.
     LiveListFilter *m_students;

@@ -38,9 +38,9 @@ void requireOpen(const QPointer<db::Database> &database)
 
 } // namespace
 
-QFuture<AuthUser> AuthRepository::signUp(const QString &username, const QString &displayName,
-                                         const QString &password, const QString &classLevel)
+QFuture<AuthUser> AuthRepository::signUp(const NewAccount &account)
 {
+    const auto &[username, displayName, password, classLevel] = account;
     const QString name = username.trimmed().toLower();
     if (name.size() < 3) return refuse<AuthUser>(QStringLiteral("Username must be at least 3 characters."));
     if (name.size() > maxUsernameLength)

@@ -22,10 +22,15 @@ public:
     explicit AuthRepository(db::Database &database, const Clock &clock = systemClock())
         : m_database(database), m_clock(clock) {}
 
+    struct NewAccount {
+        QString username;
+        QString displayName;
+        QString password;
+        QString classLevel;
+    };
     // A new account; the username is stored trimmed and lower-cased, the password exactly
     // as typed (as its hash).
-    QFuture<AuthUser> signUp(const QString &username, const QString &displayName, const QString &password,
-                             const QString &classLevel);
+    QFuture<AuthUser> signUp(const NewAccount &account);
     // The account of that username when the password matches; renews last_login_at.
     QFuture<AuthUser> signIn(const QString &username, const QString &password);
 

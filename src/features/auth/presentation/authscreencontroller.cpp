@@ -14,12 +14,22 @@
 
 namespace orvane {
 
-AuthScreenController::AuthScreenController(QObject *parent) : AuthScreenController(AppContext::instance(), parent) {}
+namespace {
 
-AuthScreenController::AuthScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+AuthScreenController::Services appServices()
 {
-    connect(m_context->settings(), &SettingsProviders::brandingChanged, this, &AuthScreenController::brandingChanged);
+    AppContext &app = *AppContext::instance();
+    return {app.authRepository(), app.authThrottle(), *app.settings(), *app.currentStudent(), *app.router()};
+}
+
+} // namespace
+
+AuthScreenController::AuthScreenController(QObject *parent) : AuthScreenController(appServices(), parent) {}
+
+AuthScreenController::AuthScreenController(Services services, QObject *parent)
+    : QObject(parent), m_services(services)
+{
+    connect(&m_services.settings, &SettingsProviders::brandingChanged, this, &AuthScreenController::brandingChanged);
 }
 
 AuthScreenController::~AuthScreenController()
@@ -104,17 +114,17 @@ QString AuthScreenController::submitText() const
 
 QString AuthScreenController::schoolName() const
 {
-    return m_context->settings()->schoolNameProvider();
+    return m_services.settings.schoolNameProvider();
 }
 
 QString AuthScreenController::schoolMotto() const
 {
-    return m_context->settings()->schoolMottoProvider();
+    return m_services.settings.schoolMottoProvider();
 }
 
 QByteArray AuthScreenController::logoBytes() const
 {
-    return m_context->settings()->schoolLogoBytesProvider().value_or(QByteArray());
+    return m_services.settings.schoolLogoBytesProvider().value_or(QByteArray());
 }
 
 bool AuthScreenController::checkFields()
@@ -163,7 +173,7 @@ void AuthScreenController::submit()
     if (!checkFields()) return;
 
     const QString key = AuthThrottle::studentKey(m_username);
-    AuthThrottle &throttle = m_context->authThrottle();
+    AuthThrottle &throttle = m_services.throttle;
     if (!m_createAccount) {
         if (const auto left = throttle.remainingLockout(key)) {
             setError(QStringLiteral("Too many failed sign-in attempts. Wait %1s before retrying.")
@@ -176,22 +186,26 @@ void AuthScreenController::submit()
 
     QFuture<AuthUser> operation;
     if (m_createAccount) {
-        operation = m_context->authRepository().signUp(m_username, m_fullName, m_password, m_classLevel);
+        operation = m_services.repository.signUp({.username = m_username,
+                                                  .displayName = m_fullName,
+                                                  .password = m_password,
+                                                  .classLevel = m_classLevel});
     } else {
         // The attempt counts even if the screen is closed before the answer arrives.
-        operation = m_context->authRepository()
+        operation = m_services.repository
                         .signIn(m_username, m_password)
-                        .then(QCoreApplication::instance(),
-                              [context = QPointer<AppContext>(m_context), key](QFuture<AuthUser> answer) {
+                        // The router lives as long as the throttle.
+                        .then(&m_services.router,
+                              [&throttle = m_services.throttle, key](QFuture<AuthUser> answer) {
                                   try {
                                       answer.waitForFinished(); // rethrows the operation's error
                                       if (answer.resultCount() == 0)
                                           throw std::runtime_error("The sign-in was cancelled.");
                                       const AuthUser user = answer.result();
-                                      if (context) context->authThrottle().recordSuccess(key);
+                                      throttle.recordSuccess(key);
                                       return user;
                                   } catch (const AuthException &) {
-                                      if (context) context->authThrottle().recordFailure(key);
+                                      throttle.recordFailure(key);
                                       throw;
                                   }
                               });
@@ -216,8 +230,8 @@ void AuthScreenController::finish(QFuture<AuthUser> result)
     }
     setBusy(false);
     if (!user) return;
-    m_context->currentStudent()->setValue(*user);
-    m_context->router()->go(QStringLiteral("/student")); // last: it closes this screen
+    m_services.student.setValue(*user);
+    m_services.router.go(QStringLiteral("/student")); // last: it closes this screen
 }
 
 void AuthScreenController::enterPressed(const QString &field)
@@ -234,12 +248,12 @@ void AuthScreenController::enterPressed(const QString &field)
 
 void AuthScreenController::continueAsGuest()
 {
-    m_context->router()->push(QStringLiteral("/practice/setup"));
+    m_services.router.push(QStringLiteral("/practice/setup"));
 }
 
 void AuthScreenController::goBack()
 {
-    m_context->router()->go(QStringLiteral("/"));
+    m_services.router.go(QStringLiteral("/"));
 }
 
 void AuthScreenController::setBusy(bool busy)

@@ -9,7 +9,11 @@
 
 namespace orvane {
 
-class AppContext;
+class AuthRepository;
+class AuthThrottle;
+class CurrentStudentNotifier;
+class Router;
+class SettingsProviders;
 
 // The sign-in screen: signing in, creating an account or continuing as a guest. Holds the
 // typed values for as long as the screen is shown and runs one account operation at a time.
@@ -41,8 +45,14 @@ class AuthScreenController : public QObject {
 
 public:
     explicit AuthScreenController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit AuthScreenController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AuthRepository &repository;
+        AuthThrottle &throttle;
+        SettingsProviders &settings;
+        CurrentStudentNotifier &student;
+        Router &router;
+    };
+    AuthScreenController(Services services, QObject *parent = nullptr);
     ~AuthScreenController() override;
 
     [[nodiscard]] bool createAccount() const { return m_createAccount; }
@@ -98,7 +108,7 @@ private:
     void setBusy(bool busy);
     void setError(const QString &message);
 
-    AppContext *m_context;
+    Services m_services;
     bool m_createAccount = false;
     QString m_username;
     QString m_fullName;

@@ -19,21 +19,26 @@ QString shortName(const QString &name)
 } // namespace
 
 HomeScreenController::HomeScreenController(QObject *parent)
-    : HomeScreenController(AppContext::instance(), parent)
+    : HomeScreenController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{*app.settings(), *app.currentStudent(), *app.router(), app.totalImportedQuestions()};
+          }(),
+          parent)
 {
 }
 
-HomeScreenController::HomeScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+HomeScreenController::HomeScreenController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
 {
     bind();
 }
 
 void HomeScreenController::bind()
 {
-    connect(m_context->settings(), &SettingsProviders::brandingChanged, this, &HomeScreenController::changed);
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &HomeScreenController::changed);
-    connect(m_context->totalImportedQuestionsCountProvider(), &db::LiveQueryBase::changed, this,
+    connect(&m_services.settings, &SettingsProviders::brandingChanged, this, &HomeScreenController::changed);
+    connect(&m_services.student, &CurrentStudentNotifier::changed, this, &HomeScreenController::changed);
+    connect(m_services.totalQuestions.get(), &db::LiveQueryBase::changed, this,
             &HomeScreenController::changed);
 }
 
@@ -53,23 +58,23 @@ void HomeScreenController::setContentWidth(qreal width)
 
 QString HomeScreenController::schoolName() const
 {
-    return m_context->settings()->schoolNameProvider();
+    return m_services.settings.schoolNameProvider();
 }
 
 QString HomeScreenController::topBarSubtitle() const
 {
-    const QString motto = m_context->settings()->schoolMottoProvider();
+    const QString motto = m_services.settings.schoolMottoProvider();
     return motto.isEmpty() ? QStringLiteral("Offline Nigerian School CBT Platform") : motto;
 }
 
 QByteArray HomeScreenController::logoBytes() const
 {
-    return m_context->settings()->schoolLogoBytesProvider().value_or(QByteArray());
+    return m_services.settings.schoolLogoBytesProvider().value_or(QByteArray());
 }
 
 bool HomeScreenController::signedIn() const
 {
-    return m_context->currentStudent()->signedIn();
+    return m_services.student.signedIn();
 }
 
 QString HomeScreenController::adminButtonText() const
@@ -79,12 +84,12 @@ QString HomeScreenController::adminButtonText() const
 
 QString HomeScreenController::studentButtonText() const
 {
-    return compact() ? QStringLiteral("Dashboard") : m_context->currentStudent()->displayName();
+    return compact() ? QStringLiteral("Dashboard") : m_services.student.displayName();
 }
 
 QString HomeScreenController::countPillText() const
 {
-    const auto &count = m_context->totalImportedQuestionsCountProvider()->value();
+    const auto &count = m_services.totalQuestions->value();
     if (!count) return QStringLiteral("Checking question bank...");
     return QStringLiteral("%1 Questions Available Offline").arg(*count);
 }
@@ -99,7 +104,7 @@ QString HomeScreenController::welcomeText() const
 
 bool HomeScreenController::showSetupCallout() const
 {
-    const auto &count = m_context->totalImportedQuestionsCountProvider()->value();
+    const auto &count = m_services.totalQuestions->value();
     return count && *count == 0;
 }
 
@@ -123,7 +128,7 @@ QVariantList HomeScreenController::cards() const
                 "Start practicing any available subject right away. Pick Timed Exam or Untimed Study Mode "
                 "with instant explanations.",
                 "Start Guest Practice", 0xFF15803D, 0xFFDCFCE7);
-    const CurrentStudentNotifier *student = m_context->currentStudent();
+    const CurrentStudentNotifier *student = &m_services.student;
     if (student->signedIn()) {
         out << card("dashboard", QString::fromUtf8("%1 \u2022 Signed In").arg(student->classLevel()),
                     "Student Dashboard",
@@ -159,22 +164,22 @@ QVariantList HomeScreenController::highlights() const
 
 void HomeScreenController::openAdminSetup()
 {
-    m_context->router()->push(QStringLiteral("/admin/gate"));
+    m_services.router.push(QStringLiteral("/admin/gate"));
 }
 
 void HomeScreenController::openStudentDashboard()
 {
-    m_context->router()->push(QStringLiteral("/student"));
+    m_services.router.push(QStringLiteral("/student"));
 }
 
 void HomeScreenController::signOut()
 {
-    m_context->currentStudent()->signOut();
+    m_services.student.signOut();
 }
 
 void HomeScreenController::activateCard(const QString &kind)
 {
-    Router *router = m_context->router();
+    Router *router = &m_services.router;
     if (kind == QLatin1String("guest"))
         router->push(QStringLiteral("/practice/setup"));
     else if (kind == QLatin1String("signIn"))

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/database/livequery.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
 
-class AppContext;
+class CurrentStudentNotifier;
+class Router;
+class SettingsProviders;
 
 // Everything the home screen shows and does: branding, the live question count, the
 // signed-in student, the layout breakpoints and the navigation of its buttons.
@@ -45,8 +49,14 @@ public:
     static constexpr qreal highlightsInPairsFrom = 480;
 
     explicit HomeScreenController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit HomeScreenController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        SettingsProviders &settings;
+        CurrentStudentNotifier &student;
+        Router &router;
+        // Questions in banks that are not archived.
+        std::shared_ptr<db::LiveQuery<qint64>> totalQuestions;
+    };
+    HomeScreenController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] qreal windowWidth() const { return m_windowWidth; }
     void setWindowWidth(qreal width);
@@ -87,7 +97,7 @@ signals:
 private:
     void bind();
 
-    AppContext *m_context;
+    Services m_services;
     qreal m_windowWidth = 1280;
     qreal m_contentWidth = 1100;
 };

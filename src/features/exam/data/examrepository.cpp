@@ -83,14 +83,14 @@ QFuture<std::optional<ExamSessionBundle>> ExamRepository::loadSession(const QStr
     });
 }
 
-QFuture<void> ExamRepository::saveSessionProgress(int answeredCount, int currentIndex, int elapsedSeconds,
-                                                  int remainingSeconds, const QString &sessionId)
+QFuture<void> ExamRepository::saveSessionProgress(const QString &sessionId, const SessionPosition &at,
+                                                  int answeredCount)
 {
     const QDateTime now = m_clock.now();
     return m_database.run([=](db::Connection &c) {
         c.execute("UPDATE exam_sessions SET answered_count = ?, current_index = ?, elapsed_seconds = ?, "
                   "remaining_seconds = ?, updated_at = ? WHERE id = ?",
-                  answeredCount, currentIndex, elapsedSeconds, remainingSeconds, now, sessionId);
+                  answeredCount, at.currentIndex, at.elapsedSeconds, at.remainingSeconds, now, sessionId);
     });
 }
 
@@ -127,8 +127,7 @@ QFuture<void> ExamRepository::saveAnswerRows(const QString &sessionId, const QLi
     return m_database.transaction([=](db::Connection &c) { writeAnswerRows(c, sessionId, answers); });
 }
 
-QFuture<db::ExamSession> ExamRepository::submitSession(int currentIndex, int elapsedSeconds, int remainingSeconds,
-                                                       const QString &sessionId,
+QFuture<db::ExamSession> ExamRepository::submitSession(const QString &sessionId, const SessionPosition &at,
                                                        const QList<db::SessionAnswer> &unsavedAnswers)
 {
     const QDateTime now = m_clock.now();
@@ -156,9 +155,9 @@ QFuture<db::ExamSession> ExamRepository::submitSession(int currentIndex, int ela
         done.status = sessionstatus::completed;
         done.answeredCount = answered;
         done.correctCount = correct;
-        done.remainingSeconds = remainingSeconds;
-        done.elapsedSeconds = elapsedSeconds;
-        done.currentIndex = currentIndex;
+        done.remainingSeconds = at.remainingSeconds;
+        done.elapsedSeconds = at.elapsedSeconds;
+        done.currentIndex = at.currentIndex;
         done.completedAt = std::optional<QDateTime>(now);
         done.updatedAt = now;
         if (db::tables::examSessions.update(c, done, "id = ?", sessionId) == 0)

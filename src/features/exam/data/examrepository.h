@@ -13,6 +13,13 @@ namespace orvane {
 
 // The store side of an exam attempt: loading a paper, recording each answer, flag and
 // check as it happens, saving the running progress, and scoring the paper.
+// Where a student is in a paper and how much time is used and left.
+struct SessionPosition {
+    int currentIndex = 0;
+    int elapsedSeconds = 0;
+    int remainingSeconds = 0;
+};
+
 class ExamRepository {
 public:
     explicit ExamRepository(db::Database &database, const Clock &clock = systemClock())
@@ -22,8 +29,7 @@ public:
     // list on the paper cannot be decoded.
     QFuture<std::optional<ExamSessionBundle>> loadSession(const QString &sessionId);
 
-    QFuture<void> saveSessionProgress(int answeredCount, int currentIndex, int elapsedSeconds, int remainingSeconds,
-                                      const QString &sessionId);
+    QFuture<void> saveSessionProgress(const QString &sessionId, const SessionPosition &at, int answeredCount);
     // resetCheck also clears is_checked and is_correct in the same update.
     QFuture<void> saveAnswerSelection(qint64 answerId, bool resetCheck, const QString &optionLetter);
     QFuture<void> toggleFlag(qint64 answerId, bool isFlagged);
@@ -35,8 +41,7 @@ public:
 
     // In one transaction: writes unsavedAnswers as saveAnswerRows does, marks every answer
     // right or wrong, counts the score and completes the session. Answers the stored row.
-    QFuture<db::ExamSession> submitSession(int currentIndex, int elapsedSeconds, int remainingSeconds,
-                                           const QString &sessionId,
+    QFuture<db::ExamSession> submitSession(const QString &sessionId, const SessionPosition &at,
                                            const QList<db::SessionAnswer> &unsavedAnswers = {});
 
     // An options_json value as letter -> text in stored order; throws when it is not a JSON object.

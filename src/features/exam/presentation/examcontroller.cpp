@@ -106,7 +106,10 @@ void ExamController::finishLoading(const ExamSessionBundle &bundle)
             // The time ran out while the paper was closed: score it now.
             const int generation = m_generation;
             whenDone(
-                m_repository.submitSession(state.currentIndex, session.durationSeconds, 0, m_sessionId), this,
+                m_repository.submitSession(m_sessionId, {.currentIndex = state.currentIndex,
+                                                        .elapsedSeconds = session.durationSeconds,
+                                                        .remainingSeconds = 0}),
+                this,
                 [generation, state](ExamController *self, const db::ExamSession &) mutable {
                     if (self->m_disposed || generation != self->m_generation) return;
                     self->m_loading = false;
@@ -199,8 +202,11 @@ QFuture<void> ExamController::saveProgress()
             [rows, sequence](ExamController *self) { self->markSaved(rows, sequence); },
             [](ExamController *, const QString &) {}); // the rows stay unsaved for the next attempt
     }
-    return m_repository.saveSessionProgress(state.answeredCount(), state.currentIndex, state.elapsedSeconds,
-                                            state.remainingSeconds, m_sessionId);
+    return m_repository.saveSessionProgress(m_sessionId,
+                                            {.currentIndex = state.currentIndex,
+                                             .elapsedSeconds = state.elapsedSeconds,
+                                             .remainingSeconds = state.remainingSeconds},
+                                            state.answeredCount());
 }
 
 void ExamController::persistProgress()
@@ -288,7 +294,10 @@ void ExamController::submit()
     const QList<db::SessionAnswer> rows = unsavedRows(start);
     const quint64 sequence = ++m_writeSequence;
     whenDone(
-        m_repository.submitSession(start.currentIndex, start.elapsedSeconds, start.remainingSeconds, m_sessionId,
+        m_repository.submitSession(m_sessionId,
+                                   {.currentIndex = start.currentIndex,
+                                    .elapsedSeconds = start.elapsedSeconds,
+                                    .remainingSeconds = start.remainingSeconds},
                                    rows),
         this,
         [start, rows, sequence](ExamController *self, const db::ExamSession &) {

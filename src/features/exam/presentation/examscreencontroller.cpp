@@ -11,16 +11,18 @@
 namespace orvane {
 
 ExamScreenController::ExamScreenController(QObject *parent)
-    : ExamScreenController(AppContext::instance(), parent)
+    : ExamScreenController({*AppContext::instance()->settings(), *AppContext::instance()->currentStudent(),
+                            *AppContext::instance()->router(), *AppContext::instance()->notices()},
+                           parent)
 {
 }
 
-ExamScreenController::ExamScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+ExamScreenController::ExamScreenController(Services services, QObject *parent)
+    : QObject(parent), m_services(services),
       m_paletteCells(new LiveListModel({"number", "answered", "flagged", "current"}, this))
 {
-    connect(m_context->settings(), &SettingsProviders::brandingChanged, this, &ExamScreenController::changed);
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
+    connect(&m_services.settings, &SettingsProviders::brandingChanged, this, &ExamScreenController::changed);
+    connect(&m_services.student, &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
     // Progress is saved whenever the window stops being the active one (switched away,
     // minimised, the machine suspending).
     if (qGuiApp) {
@@ -33,7 +35,7 @@ ExamScreenController::ExamScreenController(AppContext *context, QObject *parent)
 ExamScreenController::~ExamScreenController()
 {
     // A Retry left on screen would submit a paper nobody is looking at any more.
-    Notices *notices = m_context->notices();
+    Notices *notices = &m_services.notices;
     if (!m_errorNotice.isEmpty() && notices->persistent() && notices->text() == m_errorNotice) notices->dismiss();
 }
 
@@ -117,7 +119,7 @@ QString ExamScreenController::headerContext() const
 {
     if (!m_controller) return {};
     if (!medium()) return m_controller->examTitle();
-    return m_context->settings()->schoolNameProvider() + QStringLiteral(" • ") + m_controller->examTitle();
+    return m_services.settings.schoolNameProvider() + QStringLiteral(" • ") + m_controller->examTitle();
 }
 
 QString ExamScreenController::headerCandidate() const
@@ -127,7 +129,7 @@ QString ExamScreenController::headerCandidate() const
 
 QString ExamScreenController::candidateName() const
 {
-    const CurrentStudentNotifier *student = m_context->currentStudent();
+    const CurrentStudentNotifier *student = &m_services.student;
     if (student->signedIn()) return student->displayName();
     if (m_controller && m_controller->state() && m_controller->state()->bundle) {
         const QString guest = m_controller->state()->bundle->session.guestName.value_or(QString()).trimmed();
@@ -138,14 +140,14 @@ QString ExamScreenController::candidateName() const
 
 QString ExamScreenController::candidateClass() const
 {
-    const CurrentStudentNotifier *student = m_context->currentStudent();
+    const CurrentStudentNotifier *student = &m_services.student;
     if (!student->signedIn() || student->classLevel().isEmpty()) return {};
     return QStringLiteral(" (%1)").arg(student->classLevel());
 }
 
 QByteArray ExamScreenController::logoBytes() const
 {
-    return m_context->settings()->schoolLogoBytesProvider().value_or(QByteArray());
+    return m_services.settings.schoolLogoBytesProvider().value_or(QByteArray());
 }
 
 QString ExamScreenController::exitButtonText() const
@@ -205,7 +207,7 @@ QString ExamScreenController::optionKeysHint() const
 
 QString ExamScreenController::homeLocation() const
 {
-    return m_context->currentStudent()->signedIn() ? QStringLiteral("/student") : QStringLiteral("/");
+    return m_services.student.signedIn() ? QStringLiteral("/student") : QStringLiteral("/");
 }
 
 bool ExamScreenController::handleKey(int key, int modifiers, bool autoRepeat)
@@ -298,7 +300,7 @@ void ExamScreenController::retry()
 
 void ExamScreenController::goHome(const QString &location)
 {
-    m_context->router()->go(location);
+    m_services.router.go(location);
 }
 
 void ExamScreenController::later(std::function<void()> fn)
@@ -314,7 +316,7 @@ void ExamScreenController::react()
         if (m_reviewScheduled) return;
         m_reviewScheduled = true;
         const QString location = QStringLiteral("/review/") + m_controller->sessionId();
-        later([this, location] { m_context->router()->go(location); });
+        later([this, location] { m_services.router.go(location); });
         return;
     }
 
@@ -324,7 +326,7 @@ void ExamScreenController::react()
         if (!error.isEmpty()) {
             later([this, error, controller = m_controller] {
                 m_errorNotice = error;
-                m_context->notices()->showPersistent(error, QStringLiteral("Retry"), [controller] {
+                m_services.notices.showPersistent(error, QStringLiteral("Retry"), [controller] {
                     if (controller) controller->submit();
                 });
             });
@@ -343,10 +345,10 @@ void ExamScreenController::react()
     }
     if (!m_fiveMinuteWarned && remaining > 60 && remaining <= 300) {
         m_fiveMinuteWarned = true;
-        later([this] { m_context->notices()->show(fiveMinuteWarning); });
+        later([this] { m_services.notices.show(fiveMinuteWarning); });
     } else if (!m_oneMinuteWarned && remaining > 0 && remaining <= 60) {
         m_oneMinuteWarned = true;
-        later([this] { m_context->notices()->show(oneMinuteWarning); });
+        later([this] { m_services.notices.show(oneMinuteWarning); });
     }
 }
 

@@ -14,7 +14,10 @@
 
 namespace orvane {
 
-class AppContext;
+class CurrentStudentNotifier;
+class Notices;
+class Router;
+class SettingsProviders;
 
 // The exam screen's own logic around the shared ExamController: header texts, the clock
 // text and its warning levels, the layout breakpoints, the keyboard map, the submit and
@@ -62,8 +65,13 @@ public:
         QStringLiteral("Less than 1 minute remaining! Exam auto-submits at 00:00.");
 
     explicit ExamScreenController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit ExamScreenController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        SettingsProviders &settings;
+        CurrentStudentNotifier &student;
+        Router &router;
+        Notices &notices;
+    };
+    ExamScreenController(Services services, QObject *parent = nullptr);
     ~ExamScreenController() override;
 
     // MM:SS, or HH:MM:SS from one hour upwards.
@@ -123,7 +131,7 @@ private:
     void leave();
     void later(std::function<void()> fn);
 
-    AppContext *m_context;
+    Services m_services;
     QPointer<ExamController> m_controller;
     LiveListModel *m_paletteCells;
     qreal m_windowWidth = 0;

@@ -16,17 +16,28 @@ const QString bullet = QString::fromUtf8(" \u2022 ");
 } // namespace
 
 PracticeSetupController::PracticeSetupController(QObject *parent)
-    : PracticeSetupController(AppContext::instance(), parent)
+    : PracticeSetupController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{app.practiceRepository(),
+                              *app.currentStudent(),
+                              *app.settings(),
+                              app.enabledExamLevels(),
+                              [&app](const QString &level) { return app.subjectAvailability(level); },
+                              *app.router(),
+                              *app.notices()};
+          }(),
+          parent)
 {
 }
 
-PracticeSetupController::PracticeSetupController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context)
+PracticeSetupController::PracticeSetupController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
 {
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &PracticeSetupController::publish);
-    connect(m_context->settings()->appSettingProvider(settings::defaultExamLook), &db::LiveQueryBase::changed, this,
+    connect(&m_services.student, &CurrentStudentNotifier::changed, this, &PracticeSetupController::publish);
+    connect(m_services.settings.appSettingProvider(settings::defaultExamLook), &db::LiveQueryBase::changed, this,
             &PracticeSetupController::publish);
-    connect(m_context->enabledExamLevelsProvider(), &db::LiveQueryBase::changed, this,
+    connect(m_services.levels.get(), &db::LiveQueryBase::changed, this,
             &PracticeSetupController::followLevels);
     followLevels();
 }
@@ -58,9 +69,9 @@ void PracticeSetupController::setStepWidth(qreal width)
 PracticeSetupController::Shown PracticeSetupController::compute() const
 {
     Shown s;
-    s.guest = !m_context->currentStudent()->signedIn();
+    s.guest = !m_services.student.signedIn();
 
-    const db::LiveQuery<QList<db::ExamLevel>> *levels = m_context->enabledExamLevelsProvider();
+    const db::LiveQuery<QList<db::ExamLevel>> *levels = m_services.levels.get();
     s.levelsLoading = levels->loading();
     if (!levels->error().isEmpty()) s.levelsError = QStringLiteral("Error loading exam levels: %1").arg(levels->error());
     if (levels->value())
@@ -201,7 +212,7 @@ void PracticeSetupController::publish()
 
 void PracticeSetupController::followLevels()
 {
-    const auto &levels = m_context->enabledExamLevelsProvider()->value();
+    const auto &levels = m_services.levels->value();
     if (levels && !levels->isEmpty()) {
         const bool known = std::any_of(levels->begin(), levels->end(),
                                        [this](const db::ExamLevel &l) { return l.id == m_examLevelId; });
@@ -216,11 +227,11 @@ void PracticeSetupController::followLevels()
 
 void PracticeSetupController::followSubjects()
 {
-    SubjectAvailabilityProvider *provider = m_context->subjectAvailabilityProvider(m_examLevelId);
+    std::shared_ptr<SubjectAvailabilityProvider> provider = m_services.subjectsOf(m_examLevelId);
     if (provider != m_subjects) {
-        if (m_subjects) disconnect(m_subjects, nullptr, this, nullptr);
+        if (m_subjects) disconnect(m_subjects.get(), nullptr, this, nullptr);
         m_subjects = provider;
-        connect(provider, &SubjectAvailabilityProvider::changed, this, [this] {
+        connect(provider.get(), &SubjectAvailabilityProvider::changed, this, [this] {
             settle();
             publish();
         });
@@ -292,7 +303,7 @@ QList<db::QuestionBank> PracticeSetupController::selectedBanks() const
 ExamLook PracticeSetupController::effectiveLook() const
 {
     if (m_look) return *m_look;
-    const auto &setting = m_context->settings()->appSettingProvider(settings::defaultExamLook)->value();
+    const auto &setting = m_services.settings.appSettingProvider(settings::defaultExamLook)->value();
     return setting && *setting ? ExamLook::fromId(**setting) : ExamLook(ExamLook::waec);
 }
 
@@ -420,7 +431,7 @@ void PracticeSetupController::start()
     request.durationMinutes = whole ? minutes : subject->subject.defaultDurationMinutes;
     request.examLevelId = m_examLevelId;
     request.look = effectiveLook();
-    const CurrentStudentNotifier *student = m_context->currentStudent();
+    const CurrentStudentNotifier *student = &m_services.student;
     if (student->signedIn()) {
         request.studentId = student->id();
     } else {
@@ -436,28 +447,28 @@ void PracticeSetupController::start()
     request.yearLabel = yearLabel();
 
     whenDone(
-        m_context->practiceRepository().createExamSession(request), this,
+        m_services.repository.createExamSession(request), this,
         [](PracticeSetupController *self, const QString &sessionId) {
             self->m_starting = false;
             self->publish();
-            self->m_context->router()->go(QStringLiteral("/exam/%1").arg(sessionId)); // last: it closes this screen
+            self->m_services.router.go(QStringLiteral("/exam/%1").arg(sessionId)); // last: it closes this screen
         },
         [](PracticeSetupController *self, const QString &error) {
             self->m_starting = false;
             self->publish();
-            self->m_context->notices()->show(QStringLiteral("Could not start session: %1").arg(error));
+            self->m_services.notices.show(QStringLiteral("Could not start session: %1").arg(error));
         });
 }
 
 void PracticeSetupController::goBack()
 {
-    m_context->router()->go(m_context->currentStudent()->signedIn() ? QStringLiteral("/student")
+    m_services.router.go(m_services.student.signedIn() ? QStringLiteral("/student")
                                                                    : QStringLiteral("/"));
 }
 
 void PracticeSetupController::openAdminSetup()
 {
-    m_context->router()->push(QStringLiteral("/admin/gate"));
+    m_services.router.push(QStringLiteral("/admin/gate"));
 }
 
 } // namespace orvane

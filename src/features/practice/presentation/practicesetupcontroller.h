@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
 #include "features/practice/data/examlook.h"
 #include "features/practice/data/practicemode.h"
 #include "features/practice/data/subjectavailability.h"
@@ -11,11 +13,17 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
 
-class AppContext;
+class CurrentStudentNotifier;
+class Notices;
+class PracticeRepository;
+class Router;
+class SettingsProviders;
 class SubjectAvailabilityProvider;
 
 // The practice setup: the chosen level, subject, years, count, mode and look over the live
@@ -81,8 +89,17 @@ public:
     static constexpr int countOptions[] = {0, 10, 20, 40, 60};
 
     explicit PracticeSetupController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit PracticeSetupController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        PracticeRepository &repository;
+        CurrentStudentNotifier &student;
+        SettingsProviders &settings;
+        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
+        // The subjects of one level with their banks.
+        std::function<std::shared_ptr<SubjectAvailabilityProvider>(const QString &examLevelId)> subjectsOf;
+        Router &router;
+        Notices &notices;
+    };
+    PracticeSetupController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] QString candidateName() const { return m_candidateName; }
     void setCandidateName(const QString &text);
@@ -233,8 +250,8 @@ private:
     [[nodiscard]] const SubjectAvailability *selected() const;
     [[nodiscard]] QList<db::QuestionBank> selectedBanks() const;
 
-    AppContext *m_context;
-    QPointer<SubjectAvailabilityProvider> m_subjects;
+    Services m_services;
+    std::shared_ptr<SubjectAvailabilityProvider> m_subjects;
     QString m_examLevelId = QStringLiteral("junior_waec");
     QString m_subjectId;
     QStringList m_bankIds;

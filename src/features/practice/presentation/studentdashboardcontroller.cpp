@@ -23,29 +23,36 @@ QString titleOf(const db::ExamSession &session)
 } // namespace
 
 StudentDashboardController::StudentDashboardController(QObject *parent)
-    : StudentDashboardController(AppContext::instance(), parent)
+    : StudentDashboardController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{app.practiceRepository(), *app.currentStudent(),
+                              [&app](const QString &id) { return app.studentSessions(id); }, *app.router(),
+                              *app.notices()};
+          }(),
+          parent)
 {
 }
 
-StudentDashboardController::StudentDashboardController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+StudentDashboardController::StudentDashboardController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_unfinished(new LiveListModel({"sessionId", "title", "subtitle"}, this)),
       m_completed(new LiveListModel({"sessionId", "title", "subtitle", "gradeCode", "gradeColor", "gradeBackground"},
                                     this))
 {
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this,
+    connect(&m_services.student, &CurrentStudentNotifier::changed, this,
             &StudentDashboardController::followStudent);
     followStudent();
 }
 
 void StudentDashboardController::followStudent()
 {
-    auto *sessions = signedIn() ? m_context->studentSessionsProvider(m_context->currentStudent()->id()) : nullptr;
+    Sessions sessions = signedIn() ? m_services.sessionsOf(m_services.student.id()) : nullptr;
     if (sessions != m_sessions) {
-        if (m_sessions) disconnect(m_sessions, nullptr, this, nullptr);
+        if (m_sessions) disconnect(m_sessions.get(), nullptr, this, nullptr);
         m_sessions = sessions;
         if (sessions)
-            connect(sessions, &db::LiveQueryBase::changed, this, [this] {
+            connect(sessions.get(), &db::LiveQueryBase::changed, this, [this] {
                 refreshLists();
                 emit changed();
             });
@@ -76,22 +83,22 @@ void StudentDashboardController::refreshLists()
 
 bool StudentDashboardController::signedIn() const
 {
-    return m_context->currentStudent()->signedIn();
+    return m_services.student.signedIn();
 }
 
 QString StudentDashboardController::avatarLetter() const
 {
-    return m_context->currentStudent()->displayName().left(1).toUpper();
+    return m_services.student.displayName().left(1).toUpper();
 }
 
 QString StudentDashboardController::welcomeText() const
 {
-    return QStringLiteral("Welcome, %1").arg(m_context->currentStudent()->displayName());
+    return QStringLiteral("Welcome, %1").arg(m_services.student.displayName());
 }
 
 QString StudentDashboardController::profileLine() const
 {
-    const CurrentStudentNotifier *student = m_context->currentStudent();
+    const CurrentStudentNotifier *student = &m_services.student;
     return QStringLiteral("Username: @%1%2Class: %3").arg(student->username(), bullet, student->classLevel());
 }
 
@@ -146,40 +153,40 @@ QString StudentDashboardController::completedSubtitle(const db::ExamSession &ses
 
 void StudentDashboardController::goHome()
 {
-    m_context->router()->go(QStringLiteral("/"));
+    m_services.router.go(QStringLiteral("/"));
 }
 
 void StudentDashboardController::newPractice()
 {
-    m_context->router()->push(QStringLiteral("/practice/setup"));
+    m_services.router.push(QStringLiteral("/practice/setup"));
 }
 
 void StudentDashboardController::signOut()
 {
     // Signing out closes this screen (the guard leaves "/student"); use only locals after it.
-    Router *router = m_context->router();
-    m_context->currentStudent()->signOut();
+    Router *router = &m_services.router;
+    m_services.student.signOut();
     router->go(QStringLiteral("/"));
 }
 
 void StudentDashboardController::signIn()
 {
-    m_context->router()->go(QStringLiteral("/auth"));
+    m_services.router.go(QStringLiteral("/auth"));
 }
 
 void StudentDashboardController::guestPractice()
 {
-    m_context->router()->go(QStringLiteral("/practice/setup"));
+    m_services.router.go(QStringLiteral("/practice/setup"));
 }
 
 void StudentDashboardController::resume(const QString &sessionId)
 {
-    m_context->router()->go(QStringLiteral("/exam/%1").arg(sessionId));
+    m_services.router.go(QStringLiteral("/exam/%1").arg(sessionId));
 }
 
 void StudentDashboardController::review(const QString &sessionId)
 {
-    m_context->router()->push(QStringLiteral("/review/%1").arg(sessionId));
+    m_services.router.push(QStringLiteral("/review/%1").arg(sessionId));
 }
 
 void StudentDashboardController::discard(const QString &sessionId)
@@ -189,8 +196,8 @@ void StudentDashboardController::discard(const QString &sessionId)
                      [&](const db::ExamSession &s) { return s.id == sessionId; }))
         return;
     // The notice and its Undo outlive this screen, so they hold the app's services, not this.
-    PracticeRepository *repository = &m_context->practiceRepository();
-    QPointer<Notices> notices = m_context->notices();
+    PracticeRepository *repository = &m_services.repository;
+    QPointer<Notices> notices = &m_services.notices;
     // A failed discard is not reported: the card simply stays in the list.
     repository->discardSession(sessionId).then(
         QCoreApplication::instance(),

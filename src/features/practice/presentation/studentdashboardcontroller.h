@@ -6,11 +6,17 @@
 
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
 
-class AppContext;
+class CurrentStudentNotifier;
+class Notices;
+class PracticeRepository;
+class Router;
 
 // The signed-in student's home: greeting, unfinished papers (resume or discard) and the
 // graded history, all drawn from the live session list.
@@ -32,8 +38,16 @@ class StudentDashboardController : public QObject {
 
 public:
     explicit StudentDashboardController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit StudentDashboardController(AppContext *context, QObject *parent = nullptr);
+    using Sessions = std::shared_ptr<db::LiveQuery<QList<db::ExamSession>>>;
+    struct Services {
+        PracticeRepository &repository;
+        CurrentStudentNotifier &student;
+        // The live sessions of one student.
+        std::function<Sessions(const QString &studentId)> sessionsOf;
+        Router &router;
+        Notices &notices;
+    };
+    StudentDashboardController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool signedIn() const;
     [[nodiscard]] QString avatarLetter() const;
@@ -72,8 +86,8 @@ private:
     void refreshLists();
     [[nodiscard]] QList<db::ExamSession> sessionsWithStatus(const QString &status) const;
 
-    AppContext *m_context;
-    QPointer<db::LiveQuery<QList<db::ExamSession>>> m_sessions;
+    Services m_services;
+    Sessions m_sessions;
     LiveListModel *m_unfinished;
     LiveListModel *m_completed;
 };

@@ -42,17 +42,24 @@ bool passes(ReviewScreenController::ReviewFilter filter, const QString &outcome,
 
 } // namespace
 
-ReviewScreenController::ReviewScreenController(QObject *parent) : ReviewScreenController(AppContext::instance(), parent)
+ReviewScreenController::ReviewScreenController(QObject *parent)
+    : ReviewScreenController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{app.reviewReportProvider(), *app.currentStudent(), app.allStudents(),
+                              *app.settings(),            *app.router(),         *app.notices()};
+          }(),
+          parent)
 {
 }
 
-ReviewScreenController::ReviewScreenController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+ReviewScreenController::ReviewScreenController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_cards(new LiveListModel({"number", "topic", "outcome", "passage", "questionText", "options", "explanation",
                                  "flagged"},
                                 this)),
       m_questions(new LiveListFilter(m_cards, {}, this)),
-      m_export(*context->notices(), [this] { return isShown(); })
+      m_export(m_services.notices, [this] { return isShown(); })
 {
     const int outcome = m_cards->field("outcome");
     const int flagged = m_cards->field("flagged");
@@ -62,9 +69,7 @@ ReviewScreenController::ReviewScreenController(AppContext *context, QObject *par
     });
     connect(&m_export, &ExportFlow::runningChanged, this, &ReviewScreenController::changed);
     connect(&m_export, &ExportFlow::pathRequested, this, &ReviewScreenController::saveDialogRequested);
-    connect(m_context->currentStudent(), &CurrentStudentNotifier::changed, this, &ReviewScreenController::changed);
-    // Kept loaded so the slip can name the owner of a paper when nobody is signed in.
-    m_context->allStudentsStreamProvider();
+    connect(&m_services.student, &CurrentStudentNotifier::changed, this, &ReviewScreenController::changed);
 }
 
 void ReviewScreenController::setSessionId(const QString &id)
@@ -82,7 +87,7 @@ void ReviewScreenController::load()
     refreshCards();
     emit changed();
     emit contentChanged();
-    m_context->reviewReportProvider().report(m_sessionId).then(
+    m_services.reports.report(m_sessionId).then(
         QCoreApplication::instance(),
         [self = QPointer(this), generation](QFuture<std::optional<ReviewReport>> answer) {
             if (self && generation == self->m_loadGeneration) self->loaded(answer);
@@ -117,12 +122,12 @@ void ReviewScreenController::loaded(QFuture<std::optional<ReviewReport>> answer)
 
 bool ReviewScreenController::isShown() const
 {
-    return m_context->router()->location() == QStringLiteral("/review/") + m_sessionId;
+    return m_services.router.location() == QStringLiteral("/review/") + m_sessionId;
 }
 
 bool ReviewScreenController::studentSignedIn() const
 {
-    return m_context->currentStudent()->signedIn();
+    return m_services.student.signedIn();
 }
 
 QString ReviewScreenController::headline() const
@@ -260,43 +265,43 @@ QUrl ReviewScreenController::documentsFolder()
 
 void ReviewScreenController::retry()
 {
-    m_context->reviewReportProvider().invalidate(m_sessionId);
+    m_services.reports.invalidate(m_sessionId);
     load();
 }
 
 void ReviewScreenController::goHome()
 {
-    m_context->router()->go(studentSignedIn() ? QStringLiteral("/student") : QStringLiteral("/"));
+    m_services.router.go(studentSignedIn() ? QStringLiteral("/student") : QStringLiteral("/"));
 }
 
 void ReviewScreenController::practiceAgain()
 {
-    m_context->router()->go(QStringLiteral("/practice/setup"));
+    m_services.router.go(QStringLiteral("/practice/setup"));
 }
 
 void ReviewScreenController::returnHome()
 {
-    m_context->router()->go(QStringLiteral("/"));
+    m_services.router.go(QStringLiteral("/"));
 }
 
 void ReviewScreenController::returnToExam()
 {
-    m_context->router()->go(QStringLiteral("/exam/") + m_sessionId);
+    m_services.router.go(QStringLiteral("/exam/") + m_sessionId);
 }
 
 void ReviewScreenController::exportSlip()
 {
     if (m_export.running() || !canExport()) return;
-    const SchoolBranding branding = m_context->settings()->schoolBrandingProvider();
+    const SchoolBranding branding = m_services.settings.schoolBrandingProvider();
     std::optional<QString> name;
     std::optional<QString> classLevel;
-    if (const auto &user = m_context->currentStudent()->value()) {
+    if (const auto &user = m_services.student.value()) {
         name = user->displayName;
         classLevel = user->classLevel;
     }
     const db::ExamSession &session = m_report->bundle.session;
     if ((!name || name->isEmpty()) && session.studentId) {
-        const auto &students = m_context->allStudentsStreamProvider()->value();
+        const auto &students = m_services.students->value();
         for (const db::StudentUser &student : students.value_or(QList<db::StudentUser>())) {
             if (student.id != *session.studentId) continue;
             name = student.displayName;

@@ -2,6 +2,8 @@
 
 #include "app/models/livelistfilter.h"
 #include "app/models/livelistmodel.h"
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
 #include "core/platform/exportflow.h"
 #include "features/review/data/reviewreport.h"
 
@@ -17,7 +19,11 @@
 
 namespace orvane {
 
-class AppContext;
+class CurrentStudentNotifier;
+class Notices;
+class ReviewReportProvider;
+class Router;
+class SettingsProviders;
 
 // The review of one paper: its report's figures, the question filter, and the result-slip
 // export. The screen draws from the properties and calls the invokables.
@@ -56,8 +62,16 @@ public:
     Q_ENUM(ReviewFilter)
 
     explicit ReviewScreenController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit ReviewScreenController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        ReviewReportProvider &reports;
+        CurrentStudentNotifier &student;
+        // So the slip can name the owner of a paper when nobody is signed in.
+        std::shared_ptr<db::LiveQuery<QList<db::StudentUser>>> students;
+        SettingsProviders &settings;
+        Router &router;
+        Notices &notices;
+    };
+    ReviewScreenController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] QString sessionId() const { return m_sessionId; }
     void setSessionId(const QString &id);
@@ -108,7 +122,7 @@ private:
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] const ReviewReport *report() const { return m_report ? &*m_report : nullptr; }
 
-    AppContext *m_context;
+    Services m_services;
     QString m_sessionId;
     State m_state = State::Loading;
     std::optional<ReviewReport> m_report;
