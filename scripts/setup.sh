@@ -16,6 +16,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core poppler-utils
+  hyperfine xvfb
 )
 
 missing=()

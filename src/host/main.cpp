@@ -4,6 +4,7 @@
 #include "app/entry.h"
 #include "core/database/appdatabase.h"
 #include "core/database/backup.h"
+#include "core/platform/firstframeexit.h"
 #include "core/platform/instancelock.h"
 
 #include <QGuiApplication>
@@ -95,6 +96,7 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
     }
     if (started && !noticeAfterRestore.isEmpty()) entry.context()->notices()->show(noticeAfterRestore);
 
+    orvane::FirstFrameExit::armIfRequested(&view);
     // The root and its first screen are built by now, so the window never shows blank.
     view.show();
     // A later start on the same database asks for this window instead of opening its own; the
