@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include "core/constants/nigeriancurriculum.h"
+#include "core/database/passagekeys.h"
 #include "core/database/usererror.h"
 #include "features/admin/data/adminrepository.h"
 
@@ -112,7 +113,8 @@ TEST_F(BankRepositoryTest, ImportStoresTheBankAndEveryQuestionRow)
 {
     JsonBankParseResult r = validResult(0);
     r.instructions = "Answer all questions.";
-    r.questions << parsedQuestion("eng-1", {{"A", "Lazy"}, {"B", "Hard\"working\""}, {"C", "Caf\u00e9"}}, "B");
+    r.questions << parsedQuestion(
+        "eng-1", {{"A", "Lazy"}, {"B", "Hard\"working\""}, {"C", "Caf\u00e9"}, {"D", "a\\b\tc\nd\x01/"}}, "B");
     ParsedQuestion second = parsedQuestion("q-2", {{"B", "bee"}, {"D", "dee"}}, "D");
     second.section = "Lexis";
     second.passage = "A passage.";
@@ -139,7 +141,7 @@ TEST_F(BankRepositoryTest, ImportStoresTheBankAndEveryQuestionRow)
     EXPECT_EQ(rows[0].externalId, "eng-1");
     EXPECT_EQ(rows[0].orderIndex, 0);
     EXPECT_EQ(rows[0].optionsJson, QString::fromUtf8(R"({"A":"Lazy","B":"Hard\"working\"","C":"Caf)"
-                                                     "\u00e9\"}"));
+                                                     "\u00e9\"" R"(,"D":"a\\b\tc\nd\u0001/"})"));
     EXPECT_EQ(rows[0].correctOption, "B");
     EXPECT_FALSE(rows[0].section.has_value());
     EXPECT_FALSE(rows[0].explanation.has_value());
@@ -160,6 +162,37 @@ TEST_F(BankRepositoryTest, ImportStoresTheBankAndEveryQuestionRow)
     EXPECT_EQ(again.durationMinutes, 300);
     EXPECT_EQ(count("SELECT count(*) FROM question_banks"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM questions"), 4);
+}
+
+// The import keys passages as it writes them; the keys must be those the upgrade computes
+// for rows written without keys.
+TEST_F(BankRepositoryTest, ImportKeysPassagesAsTheUpgradeDoes)
+{
+    JsonBankParseResult r = validResult(0);
+    for (const std::optional<QString> &passage :
+         {std::optional<QString>(), std::optional<QString>("P"), std::optional<QString>("  P \n"),
+          std::optional<QString>("Q"), std::optional<QString>("P"), std::optional<QString>("   ")}) {
+        ParsedQuestion q = parsedQuestion(QStringLiteral("q-%1").arg(r.questions.size() + 1), {{"A", "a"}, {"B", "b"}}, "A");
+        q.passage = passage;
+        r.questions << q;
+    }
+    const QString bankId = import("English Studies", "junior_waec", 45, r).id;
+    const auto keys = [&] {
+        return await(db.run([bankId](Connection &c) {
+            QList<qint64> out;
+            auto st = c.prepare("SELECT passage_key FROM questions WHERE bank_id = ? ORDER BY order_index");
+            st.bindAll(bankId);
+            while (st.step()) out << (st.isNull(0) ? -1 : st.get<qint64>(0));
+            return out;
+        }));
+    };
+    EXPECT_EQ(keys(), (QList<qint64>{0, 1, 1, 2, 1, 0}));
+
+    await(db.transaction([](Connection &c) {
+        c.execute("UPDATE questions SET passage_key = NULL");
+        passagekeys::fill(c);
+    }));
+    EXPECT_EQ(keys(), (QList<qint64>{0, 1, 1, 2, 1, 0}));
 }
 
 TEST_F(BankRepositoryTest, ImportResolvesOrCreatesTheSubject)

@@ -94,6 +94,27 @@ TEST_F(OrvanectlResults, CsvListsTheFilteredRowsNewestFirst)
     EXPECT_EQ(orvanectl({"results", "csv", "--db", m_temp.dirPath() + "/missing.sqlite"}).code, 2);
 }
 
+// A command that draws nothing needs no GUI platform: with one that cannot start (X11 without a
+// display) the sheet is still written; the PDF commands pick the offscreen one themselves.
+TEST_F(OrvanectlResults, OnlyTheDrawingCommandsStartAGuiPlatform)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("DISPLAY");
+    const CliRun csv = orvanectl({"results", "csv", "--db", m_temp.path()});
+    qunsetenv("QT_QPA_PLATFORM");
+    const QString pdf = m_temp.dirPath() + "/sheet.pdf";
+    const CliRun sheet = orvanectl({"results", "pdf", "--db", m_temp.path(), "-o", pdf});
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty()) qputenv("DISPLAY", display);
+
+    EXPECT_EQ(csv.code, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out.count('\n'), 3) << csv.out.toStdString();
+    EXPECT_EQ(csv.err, QString()) << "nothing about a platform or a display";
+    ASSERT_EQ(sheet.code, 0) << sheet.err.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains("Ada Obi"));
+}
+
 TEST_F(OrvanectlResults, SlipOfACompletedSession)
 {
     const QString pdf = m_temp.dirPath() + "/slip.pdf";

@@ -152,6 +152,39 @@ TEST_F(OrvanectlSafety, AFileFromANewerVersionIsRefusedAndUntouched)
     EXPECT_EQ(leftovers(m_temp.dirPath()), QStringList{});
 }
 
+// The whole-file check runs before an import writes, also when it starts on the worker while
+// the bank is parsed.
+TEST_F(OrvanectlSafety, AnImportIntoADamagedFileIsRefusedAndLeavesItUntouched)
+{
+    qint64 page = 0;
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db().toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = 'subjects'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) page = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    ASSERT_GT(page, 1);
+    {
+        QFile f(db());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((page - 1) * 4096));
+        f.write(QByteArray(2 * 4096, 'Z'));
+    }
+    const QByteArray before = readAll(db());
+    const QString bank = file("english_2025.json");
+    writeAll(bank, JsonBankParser::sampleTemplateJson().toUtf8());
+
+    const CliRun run = orvanectl({"bank", "import", "--db", db(), bank});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains("cannot be opened (the file is damaged")) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("Imported")) << run.out.toStdString();
+    EXPECT_EQ(readAll(db()), before);
+    EXPECT_EQ(leftovers(m_temp.dirPath()), QStringList{});
+}
+
 // Permissions only bind an ordinary user: as root, the child runs as "nobody".
 TEST_F(OrvanectlSafety, AReadOnlyFileOrFolderIsReportedAndLeavesNoFilesBehind)
 {

@@ -5,6 +5,7 @@
 
 #include "core/constants/nigeriancurriculum.h"
 #include "core/database/appdatabase.h"
+#include "core/database/schema.h"
 #include "core/platform/instancelock.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/adminrepository.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <nlohmann/json.hpp>
 
@@ -78,22 +80,30 @@ BankFile loadBankFile(const QString &path)
     const QFileInfo info(path);
     QString problem;
     QByteArray bytes;
+    QFile f(path);
     if (!info.exists()) {
         problem = QStringLiteral("There is no file at \"%1\".").arg(path);
     } else if (info.isDir()) {
         problem = QStringLiteral("\"%1\" is a folder, not a file.").arg(path);
-    } else {
-        QFile f(path);
-        // One byte over the limit is enough to report the size; a huge file is not read whole.
-        if (f.open(QIODevice::ReadOnly)) bytes = f.read(JsonBankParser::maxBytes + 1);
-        if (!f.isOpen() || f.error() != QFileDevice::NoError)
-            problem = QStringLiteral("The file \"%1\" cannot be read (%2).").arg(path, f.errorString());
+    } else if (f.open(QIODevice::ReadOnly)) {
+        // A file within the limit is parsed where it lies (mapped, not copied); otherwise one
+        // byte over the limit is enough to report the size, and a huge file is not read whole.
+        const qint64 size = f.size();
+        const uchar *mapped = size > 0 && size <= JsonBankParser::maxBytes ? f.map(0, size) : nullptr;
+        if (mapped) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+        } else {
+            f.unsetError(); // a file that cannot be mapped is read instead
+            bytes = f.read(JsonBankParser::maxBytes + 1);
+        }
     }
+    if (problem.isEmpty() && (!f.isOpen() || f.error() != QFileDevice::NoError))
+        problem = QStringLiteral("The file \"%1\" cannot be read (%2).").arg(path, f.errorString());
     if (!problem.isEmpty()) {
         file.readable = false;
         file.result = JsonBankParser::errorResult(problem);
     } else {
-        file.result = JsonBankParser::parseBytes(bytes, file.fileName);
+        file.result = JsonBankParser::parseBytes(bytes, file.fileName); // before the mapping goes
     }
     return file;
 }
@@ -195,25 +205,67 @@ int writeTemplate(QStringList args, Io &io)
 }
 
 // The database the application uses (or --db PATH), created, migrated and seeded when
-// missing, as the application does at start-up.
-std::unique_ptr<orvane::db::AppDatabase> openDatabase(const QString &dbOption, Io &io)
-{
-    QString path = dbOption.isEmpty() ? defaultDatabasePath() : dbOption;
-    if (path.isEmpty()) {
-        io.err << "There is no Documents folder for the application's database; name a file with --db PATH.\n";
-        return nullptr;
+// missing, as the application does at start-up. A command that writes first checks the whole
+// file, as the application does at every start. The opening can start on the database worker
+// while the command reads its files, where that writes nothing: an existing file of this
+// version, with nothing to create or upgrade.
+class Store {
+public:
+    Store(const QString &dbOption, bool beforeWriting)
+        : m_path(dbOption.isEmpty() ? defaultDatabasePath() : dbOption), m_beforeWriting(beforeWriting)
+    {
+        if (!m_path.isEmpty()) m_path = QFileInfo(m_path).absoluteFilePath();
     }
-    path = QFileInfo(path).absoluteFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto database = std::make_unique<orvane::db::AppDatabase>(path);
-    try {
-        database->ensureSeeded().waitForFinished();
-    } catch (const std::exception &e) {
-        io.err << openFailureText(path, e) << "\n";
-        return nullptr;
+
+    void startEarly()
+    {
+        if (!m_path.isEmpty() && holdsThisVersion(m_path)) start();
     }
-    return database;
-}
+
+    // Waits for the opening; nothing (with the message) when the file cannot be used.
+    std::unique_ptr<orvane::db::AppDatabase> open(Io &io)
+    {
+        if (m_path.isEmpty()) {
+            io.err << "There is no Documents folder for the application's database; name a file with --db PATH.\n";
+            return nullptr;
+        }
+        if (!m_database) {
+            QDir().mkpath(QFileInfo(m_path).absolutePath());
+            start();
+        }
+        try {
+            m_opened.waitForFinished();
+            m_database->ensureSeeded().waitForFinished();
+        } catch (const std::exception &e) {
+            io.err << openFailureText(m_path, e) << "\n";
+            return nullptr;
+        }
+        return std::move(m_database);
+    }
+
+private:
+    // The schema version in the file's header, read without opening it as a database.
+    static bool holdsThisVersion(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray header = file.read(100);
+        return header.size() == 100 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) &&
+               qFromBigEndian<quint32>(header.constData() + 60) == quint32(orvane::db::schema::schemaVersion);
+    }
+
+    void start()
+    {
+        m_database = std::make_unique<orvane::db::AppDatabase>(m_path, nullptr, orvane::db::schema::OpenMode::Command);
+        m_opened = m_beforeWriting ? m_database->run([](orvane::db::Connection &c) { orvane::db::schema::checkIntegrity(c); })
+                                   : m_database->flush();
+    }
+
+    QString m_path;
+    bool m_beforeWriting;
+    std::unique_ptr<orvane::db::AppDatabase> m_database;
+    QFuture<void> m_opened;
+};
 
 // Takes --db PATH and refuses anything else left in args.
 bool takeDatabaseOnly(QStringList &args, QString &dbOption, Io &io)
@@ -267,6 +319,8 @@ int import(QStringList args, Io &io)
     if (paths.isEmpty()) return usageError(io, QStringLiteral("Name at least one question-bank file to import."));
     orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
     if (!lockOutProgram(programLock, io)) return DataError;
+    Store store(dbPath, /*beforeWriting=*/true);
+    store.startEarly(); // on the database worker, while the files are read here
     // A blank option is no option: the file's own value stands.
     subject = subject.trimmed();
     level = level.trimmed();
@@ -292,7 +346,7 @@ int import(QStringList args, Io &io)
         return unreadable ? UsageError : DataError;
     }
 
-    auto database = openDatabase(dbPath, io);
+    auto database = store.open(io);
     if (!database) return UsageError;
     orvane::AdminRepository repository(*database);
     for (const BankFile &file : files) {
@@ -323,7 +377,7 @@ int samples(QStringList args, Io &io)
     if (!takeDatabaseOnly(args, dbPath, io)) return UsageError;
     orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
     if (!lockOutProgram(programLock, io)) return DataError;
-    auto database = openDatabase(dbPath, io);
+    auto database = Store(dbPath, /*beforeWriting=*/true).open(io);
     if (!database) return UsageError;
     try {
         const int count = orvane::AdminRepository(*database).importBundledSamples().result();
@@ -342,7 +396,7 @@ int list(QStringList args, Io &io)
 {
     QString dbPath;
     if (!takeDatabaseOnly(args, dbPath, io)) return UsageError;
-    auto database = openDatabase(dbPath, io);
+    auto database = Store(dbPath, /*beforeWriting=*/false).open(io);
     if (!database) return UsageError;
     orvane::AdminRepository repository(*database);
     std::unique_ptr<orvane::db::LiveQuery<QList<orvane::BankSummary>>> live(repository.watchQuestionBanks());

@@ -15,11 +15,13 @@ struct Io {
     QTextStream &err;
 };
 
-// One subcommand: its name, a one-line usage text and its entry (arguments after the name).
+// One subcommand: its name, a one-line usage text, its entry (arguments after the name) and
+// whether those arguments ask for a drawn document (a PDF needs fonts, hence a GUI application).
 struct Command {
     const char *name;
     const char *usage;
     int (*run)(const QStringList &args, Io &io);
+    bool (*draws)(const char *subcommand) = nullptr;
 };
 
 // The application's own database file (Documents folder), the default of --db.

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include "host/windows/console.h"
@@ -37,9 +38,20 @@ const std::array commands{
     Command{"results",
             "results csv|pdf [--db PATH] [--level ID] [--class CLASS] [--subject NAME] [--search TEXT] "
             "[-o FILE]",
-            runResults},
-    Command{"slip", "slip SESSION_ID -o FILE [--db PATH]", runSlip},
+            runResults, [](const char *kind) { return qstrcmp(kind, "pdf") == 0; }},
+    Command{"slip", "slip SESSION_ID -o FILE [--db PATH]", runSlip, [](const char *) { return true; }},
 };
+
+// Only a command that draws pays for the GUI platform (fonts, the offscreen plug-in); every
+// other one starts as a plain console program. Command names are ASCII, so the bytes of argv
+// are enough to decide before Qt has converted the arguments.
+bool drawsDocument(int argc, char *argv[])
+{
+    if (argc < 2) return false;
+    for (const auto &c : commands)
+        if (qstrcmp(argv[1], c.name) == 0) return c.draws && c.draws(argc > 2 ? argv[2] : "");
+    return false;
+}
 
 int usage(Io &io)
 {
@@ -96,9 +108,14 @@ int main(int argc, char *argv[])
     // Names and paths are printed in UTF-8; the console shows them so.
     orvane::win::useUtf8ConsoleOutput();
 #endif
-    // The PDF documents need fonts, hence a GUI application, which needs no display offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (orvanectl::drawsDocument(argc, argv)) {
+        // The PDF documents need fonts, hence a GUI application, which needs no display offscreen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     orvanectl::Io io{out, err};

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "core/database/appdatabase.h"
+#include "core/database/schema.h"
 #include "core/database/settings.h"
 #include "core/export/resultexporter.h"
 #include "core/utils/clock.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <memory>
 
 using namespace orvane;
@@ -35,7 +37,8 @@ std::unique_ptr<db::AppDatabase> openExisting(QString path, Io &io)
         io.err << QStringLiteral("There is no database file at \"%1\".").arg(path) << "\n";
         return nullptr;
     }
-    auto database = std::make_unique<db::AppDatabase>(QFileInfo(path).absoluteFilePath());
+    auto database =
+        std::make_unique<db::AppDatabase>(QFileInfo(path).absoluteFilePath(), nullptr, db::schema::OpenMode::Command);
     try {
         database->run([](db::Connection &) {}).waitForFinished();
     } catch (const std::exception &e) {
@@ -87,11 +90,17 @@ int runResults(const QStringList &arguments, Io &io)
         SchoolBranding branding;
     };
     Data data;
+    const bool wantsPdf = kind == QLatin1String("pdf");
     try {
+        // Levels and branding (a decoded logo) only for the sheet that shows them.
         data = database
-                   ->run([](db::Connection &c) {
-                       return Data{AdminRepository::readCompletedResults(c),
-                                   db::tables::examLevels.select(c, "ORDER BY sort_order ASC"), readBranding(c)};
+                   ->run([wantsPdf](db::Connection &c) {
+                       Data d{AdminRepository::readCompletedResults(c), {}, {}};
+                       if (wantsPdf) {
+                           d.levels = db::tables::examLevels.select(c, "ORDER BY sort_order ASC");
+                           d.branding = readBranding(c);
+                       }
+                       return d;
                    })
                    .result();
     } catch (const std::exception &e) {
@@ -102,14 +111,19 @@ int runResults(const QStringList &arguments, Io &io)
     filters.subject = classresults::effectiveSubject(filters.subject, classresults::subjectChoices(data.rows));
     const QList<SessionResultRow> rows = classresults::filter(data.rows, filters);
 
-    if (kind == QLatin1String("csv")) {
-        const QString csv = ResultExporter::buildClassResultsCsv(rows);
+    if (!wantsPdf) {
+        const QByteArray csv = ResultExporter::classResultsCsvUtf8(rows);
         if (target.isEmpty()) {
-            io.out << csv;
+            // The bytes as they are, in one write, not through the text stream's encoder.
             io.out.flush();
+            if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size()) ||
+                std::fflush(stdout) != 0) {
+                io.err << "The sheet could not be written to the output.\n";
+                return UsageError;
+            }
             return Ok;
         }
-        if (!writeOutputFile(target, csv.toUtf8(), io)) return UsageError;
+        if (!writeOutputFile(target, csv, io)) return UsageError;
         io.err << QStringLiteral("CSV exported (%1 rows) to %2").arg(rows.size()).arg(target) << "\n";
         return Ok;
     }

@@ -28,8 +28,8 @@ void setSqliteTempDirectoryOnce()
 
 } // namespace
 
-AppDatabase::AppDatabase(const QString &path, QObject *parent)
-    : Database(path, [](Connection &c) { schema::migrate(c); }, parent)
+AppDatabase::AppDatabase(const QString &path, QObject *parent, schema::OpenMode mode)
+    : Database(path, [mode](Connection &c) { schema::migrate(c, mode); }, parent)
 {
     setSqliteTempDirectoryOnce();
 }

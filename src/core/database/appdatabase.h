@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "schema.h"
 #include "tables.h"
 
 #include <QDateTime>
@@ -15,7 +16,8 @@ class AppDatabase : public Database {
 public:
     static inline const QString fileName = QStringLiteral("orvane_offline_db.sqlite");
 
-    explicit AppDatabase(const QString &path, QObject *parent = nullptr);
+    explicit AppDatabase(const QString &path, QObject *parent = nullptr,
+                         schema::OpenMode mode = schema::OpenMode::Program);
 
     // "<Documents>/orvane_offline_db.sqlite", or empty when there is no Documents folder.
     [[nodiscard]] static QString defaultPath();

@@ -6,6 +6,19 @@
 
 namespace orvane::db::passagekeys {
 
+qint64 Numbering::keyFor(const std::optional<QString> &passage)
+{
+    if (!passage) return 0;
+    const QString trimmed = passage->trimmed();
+    if (trimmed.isEmpty()) return 0;
+    if (m_lastKey != 0 && trimmed == m_last) return m_lastKey;
+    auto it = m_keys.constFind(trimmed);
+    if (it == m_keys.cend()) it = m_keys.insert(trimmed, m_keys.size() + 1);
+    m_last = trimmed;
+    m_lastKey = *it;
+    return m_lastKey;
+}
+
 void fill(Connection &c, const std::optional<QString> &bankId)
 {
     // A bank is keyed whole, so the keys of a bank never mix two numberings.
@@ -20,23 +33,14 @@ void fill(Connection &c, const std::optional<QString> &bankId)
     };
     std::vector<Keyed> keyed;
     QString bank;
-    QHash<QString, qint64> keys; // trimmed passage -> key, within the current bank
+    Numbering numbering; // within the current bank
     while (st.step()) {
         const QString rowBank = st.get<QString>(1);
         if (rowBank != bank) {
             bank = rowBank;
-            keys.clear();
+            numbering = Numbering();
         }
-        qint64 key = 0;
-        if (!st.isNull(2)) {
-            const QString passage = st.get<QString>(2).trimmed();
-            if (!passage.isEmpty()) {
-                auto it = keys.constFind(passage);
-                if (it == keys.cend()) it = keys.insert(passage, keys.size() + 1);
-                key = *it;
-            }
-        }
-        keyed.push_back({st.get<qint64>(0), key});
+        keyed.push_back({st.get<qint64>(0), numbering.keyFor(st.get<std::optional<QString>>(2))});
     }
     for (const Keyed &k : keyed)
         c.execute("UPDATE questions SET passage_key = ? WHERE rowid = ? AND passage_key IS NOT ?", k.key, k.rowId,

@@ -105,6 +105,8 @@ void setVersion(Connection &c, int version)
     c.execScript("PRAGMA user_version = " + std::to_string(version));
 }
 
+} // namespace
+
 // SQLite's quick check: page and index structure, without the slower cross-checks.
 void checkIntegrity(Connection &c)
 {
@@ -120,8 +122,6 @@ void checkIntegrity(Connection &c)
     throw UnusableFileError(UnusableFileError::Damaged,
                             QStringLiteral("the file is damaged (%1)").arg(first).toStdString());
 }
-
-} // namespace
 
 void checkVersion(Connection &c)
 {
@@ -140,11 +140,12 @@ void checkVersion(Connection &c)
                                     std::to_string(schemaVersion) + ")");
 }
 
-void migrate(Connection &c)
+void migrate(Connection &c, OpenMode mode)
 {
     checkVersion(c);
-    checkIntegrity(c);
     const int version = userVersion(c);
+    // An upgrade writes: the file must be sound before it is changed.
+    if (mode == OpenMode::Program || version < schemaVersion) checkIntegrity(c);
     if (isOnNetworkFolder(c.path())) {
         // Exclusive locking keeps SQLite's lock state in this process, which network shares
         // cannot be trusted with; the rollback journal needs no shared memory file.
@@ -158,7 +159,7 @@ void migrate(Connection &c)
     c.execScript("PRAGMA synchronous = FULL");
     // A 32 MB page cache holds a school's whole question store, so drawing papers and
     // listing results read memory instead of the file.
-    c.execScript("PRAGMA cache_size = -32000");
+    if (mode == OpenMode::Program) c.execScript("PRAGMA cache_size = -32000");
     if (version == 0) {
         // A new file gets the newest tables directly, in one transaction.
         c.inTransaction([&] {

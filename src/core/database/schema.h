@@ -23,10 +23,19 @@ std::vector<std::string> createIndexStatements();
 
 void createIndexes(Connection &c);
 
+// How an open prepares the file. The program checks the whole file at every start and keeps a
+// large page cache for its whole run. A one-shot command reads most pages once: it keeps
+// SQLite's small default cache (a large one is only fresh memory to fill) and checks the whole
+// file only before upgrading it; `checkIntegrity` is there for a command that wants it anyway.
+enum class OpenMode { Program, Command };
+
 // Refuses a file this build cannot use (newer version, damaged; read-only is the connection's
 // check), then creates or upgrades the schema, then the steps run at every open. Runs once per
 // open, before any other statement.
-void migrate(Connection &c);
+void migrate(Connection &c, OpenMode mode = OpenMode::Program);
+
+// SQLite's quick check of the whole file; a damaged file is refused with UnusableFileError.
+void checkIntegrity(Connection &c);
 
 // Refuses a file whose version this build does not know; reads only the header.
 void checkVersion(Connection &c);

@@ -4,27 +4,39 @@
 #include "core/utils/localtime.h"
 #include "resultformat.h"
 
+#include <QStringEncoder>
+
 #include <cstdio>
 
 namespace orvane {
 
 namespace {
 
+// Appends text as UTF-8 straight into the sheet's bytes, exactly as toUtf8 would write it.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    static thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype at = out.size();
+    out.resize(at + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(out.data() + at, text);
+    out.resize(end - out.constData());
+}
+
 // Writes one quoted cell straight into the sheet: a leading formula character gets an
 // apostrophe so spreadsheets show the text instead of running it; quotes are doubled.
-void appendCsvCell(QString &out, QStringView text)
+void appendCsvCell(QByteArray &out, QStringView text)
 {
     static constexpr QStringView formulaStarts = u"=+-@\t\r";
-    out += QLatin1Char('"');
-    if (!text.isEmpty() && formulaStarts.contains(text.front())) out += QLatin1Char('\'');
+    out += '"';
+    if (!text.isEmpty() && formulaStarts.contains(text.front())) out += '\'';
     qsizetype quote;
     while ((quote = text.indexOf(QLatin1Char('"'))) >= 0) {
-        out += text.first(quote + 1);
-        out += QLatin1Char('"');
+        appendUtf8(out, text.first(quote + 1));
+        out += '"';
         text = text.sliced(quote + 1);
     }
-    out += text;
-    out += QLatin1Char('"');
+    appendUtf8(out, text);
+    out += '"';
 }
 
 // "yyyy-MM-dd HH:mm" in local time, written digit by digit from the zone's offset: a zone
@@ -44,31 +56,37 @@ QString csvTime(const QDateTime &time)
     return QString::fromLatin1(text, 16);
 }
 
-void appendCsvLine(QString &out, std::initializer_list<QStringView> cells)
+void appendCsvLine(QByteArray &out, std::initializer_list<QStringView> cells)
 {
     bool first = true;
     for (QStringView cell : cells) {
-        if (!first) out += QLatin1Char(',');
+        if (!first) out += ',';
         first = false;
         appendCsvCell(out, cell);
     }
-    out += QLatin1Char('\n');
+    out += '\n';
 }
 
 } // namespace
 
 QString ResultExporter::_csvCell(const QString &text)
 {
-    QString cell;
+    QByteArray cell;
     appendCsvCell(cell, text);
-    return cell;
+    return QString::fromUtf8(cell);
 }
 
 QString ResultExporter::buildClassResultsCsv(const QList<SessionResultRow> &rows)
 {
-    QString out;
+    return QString::fromUtf8(classResultsCsvUtf8(rows));
+}
+
+QByteArray ResultExporter::classResultsCsvUtf8(const QList<SessionResultRow> &rows)
+{
+    QByteArray out;
     const auto line = [&out](std::initializer_list<QStringView> cells) { appendCsvLine(out, cells); };
-    out.reserve((rows.size() + 1) * 160);
+    // A row of the sheet is about 150 bytes; reserving a little more saves regrowing it.
+    out.reserve((rows.size() + 1) * 176);
     line({u"Candidate Name", u"Username", u"Class", u"Exam Level", u"Subject", u"Year", u"Mode", u"Score", u"Total",
           u"Percentage", u"WAEC Grade", u"BECE Remark", u"Duration (min)", u"Completed At"});
     for (const SessionResultRow &row : rows) {

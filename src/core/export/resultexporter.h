@@ -20,6 +20,8 @@ public:
     // The class results sheet: a header row, then one row per result; LF after every row.
     // Save it as UTF-8 without a byte-order mark.
     [[nodiscard]] static QString buildClassResultsCsv(const QList<SessionResultRow> &rows);
+    // The same sheet as the UTF-8 bytes of the file, built without the text in between.
+    [[nodiscard]] static QByteArray classResultsCsvUtf8(const QList<SessionResultRow> &rows);
 
     // The printable class sheet: figures, then one table row per result over as many A4 pages
     // as needed. Built on a worker thread; a failure is the future's exception.

@@ -115,8 +115,14 @@ QMap<QString, QString> readOptions(const Json *value)
     return options;
 }
 
+// The questions of one comprehension passage repeat its text: they share one copy of it.
+struct LastPassage {
+    const Json::string_t *source = nullptr;
+    std::optional<QString> text;
+};
+
 // One element of the question array: a question, or the reason it is refused.
-void examineQuestion(const Json &element, int n, JsonBankParseResult &result)
+void examineQuestion(const Json &element, int n, JsonBankParseResult &result, LastPassage &lastPassage)
 {
     if (!element.is_object()) {
         result.errors << QStringLiteral("Question #%1 is not a JSON object.").arg(n);
@@ -145,7 +151,14 @@ void examineQuestion(const Json &element, int n, JsonBankParseResult &result)
     ParsedQuestion q;
     q.id = trimmedText(member(element, "id")).value_or(QStringLiteral("q-%1").arg(n));
     q.section = trimmedText(member(element, "section"));
-    q.passage = trimmedText(member(element, "passage"));
+    const Json *passage = member(element, "passage");
+    const auto *source = passage ? passage->get_ptr<const Json::string_t *>() : nullptr;
+    if (source && lastPassage.source && *source == *lastPassage.source) {
+        q.passage = lastPassage.text;
+    } else {
+        q.passage = trimmedText(passage);
+        if (source) lastPassage = {source, q.passage};
+    }
     q.questionText = *questionText;
     q.options = std::move(options);
     q.correctOption = answer;
@@ -198,7 +211,8 @@ JsonBankParseResult parseUtf8(std::string_view utf8, const QString &fileName, co
                                            clock);
     result.questions.reserve(qsizetype(elements.size()));
     int n = 0;
-    for (const Json &element : elements) examineQuestion(element, ++n, result);
+    LastPassage lastPassage;
+    for (const Json &element : elements) examineQuestion(element, ++n, result, lastPassage);
     return result;
 }
 

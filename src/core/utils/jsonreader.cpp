@@ -28,7 +28,9 @@ public:
     bool number_integer(Json::number_integer_t v) { return put(Json(v)) != nullptr; }
     bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)) != nullptr; }
     bool number_float(Json::number_float_t v, const Json::string_t &) { return put(Json(v)) != nullptr; }
-    bool string(Json::string_t &v) { return put(Json(std::move(v))) != nullptr; }
+    // Copied, not moved: the lexer's buffer keeps its room for the next text instead of
+    // growing again from nothing, character by character, for every long passage.
+    bool string(Json::string_t &v) { return put(Json(v)) != nullptr; }
     bool binary(Json::binary_t &) { return false; } // JSON text has no binary values
     bool start_object(std::size_t) { return open(Json::value_t::object); }
     bool start_array(std::size_t) { return open(Json::value_t::array); }

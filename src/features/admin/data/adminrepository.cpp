@@ -4,12 +4,14 @@
 #include "core/database/usererror.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace orvane {
 
@@ -18,6 +20,23 @@ namespace {
 QString newUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Many ids at once: one read of the system's random source instead of one per id.
+QStringList newUuids(qsizetype count)
+{
+    std::vector<quint32> random(size_t(count) * 4);
+    QRandomGenerator::system()->fillRange(random.data(), qsizetype(random.size()));
+    QStringList ids;
+    ids.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        std::array<uchar, 16> bytes;
+        std::memcpy(bytes.data(), random.data() + i * 4, bytes.size());
+        bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
+        bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+        ids << QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).toString(QUuid::WithoutBraces);
+    }
+    return ids;
 }
 
 int clampDuration(int minutes)
@@ -31,13 +50,45 @@ QString codeFromName(const QString &trimmedName)
     return trimmedName.left(3).toUpper();
 }
 
-// Compact JSON object of the options, letters ascending, nothing else.
+// A JSON string as a compact writer puts it: quote, backslash and control characters escaped,
+// everything else as it is.
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\b': out += QLatin1String("\\b"); break;
+        case u'\f': out += QLatin1String("\\f"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        default:
+            if (ch.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(int(ch.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// Compact JSON object of the options, letters ascending, nothing else. Written by hand: one
+// per question, and a JSON document per question was a large part of an import.
 QString optionsJson(const QMap<QString, QString> &options)
 {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (auto it = options.cbegin(); it != options.cend(); ++it)
-        object[it.key().toStdString()] = it.value().toStdString();
-    return QString::fromStdString(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    QString out;
+    out.reserve(16 + options.size() * 32);
+    out += QLatin1Char('{');
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        if (it != options.cbegin()) out += QLatin1Char(',');
+        appendJsonString(out, it.key());
+        out += QLatin1Char(':');
+        appendJsonString(out, it.value());
+    }
+    out += QLatin1Char('}');
+    return out;
 }
 
 // A bank stored under a level that has no exam_levels row would vanish from every list.
@@ -108,15 +159,21 @@ db::QuestionBank storeBank(db::Connection &c, const BankChoice &choice, const Js
     bank.importedAt = now;
     db::tables::questionBanks.insert(c, bank);
 
+    // Keyed as they are written, rather than read back and updated afterwards: a bank of long
+    // passages would otherwise be written twice.
+    db::passagekeys::Numbering passageKeys;
+    const QStringList ids = newUuids(result.questions.size());
+    const std::string insert =
+        "INSERT INTO questions (id, bank_id, external_id, order_index, section, passage, question_text, "
+        "options_json, correct_option, explanation, topic, difficulty, passage_key) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     int order = 0;
     for (const ParsedQuestion &q : result.questions) {
-        c.execute("INSERT INTO questions (id, bank_id, external_id, order_index, section, passage, question_text, "
-                  "options_json, correct_option, explanation, topic, difficulty) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  newUuid(), bankId, q.id, order++, q.section, q.passage, q.questionText, optionsJson(q.options),
-                  q.correctOption, q.explanation, q.topic, q.difficulty);
+        c.execute(insert, ids[order], bankId, q.id, order, q.section, q.passage, q.questionText,
+                  optionsJson(q.options), q.correctOption, q.explanation, q.topic, q.difficulty,
+                  passageKeys.keyFor(q.passage));
+        ++order;
     }
-    db::passagekeys::fill(c, bankId);
     return db::tables::questionBanks.select(c, "WHERE id = ?", bankId).first();
 }
 
