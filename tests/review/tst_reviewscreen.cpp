@@ -265,7 +265,7 @@ private slots:
         seedPapers(screen);
         QTemporaryDir out;
         QVERIFY(screen.open(QStringLiteral("/review/s1")));
-        QTRY_VERIFY(screen.enabled("exportSlipButton"));
+        QTRY_VERIFY(screen.shown("exportSlipButton") && screen.enabled("exportSlipButton"));
         ReviewScreenController *review = controllerOf(screen);
         QVERIFY(review);
         QSignalSpy asked(review, &ReviewScreenController::saveDialogRequested);
@@ -301,7 +301,7 @@ private slots:
         Screen screen;
         seedPapers(screen);
         QVERIFY(screen.open(QStringLiteral("/review/s4")));
-        QTRY_VERIFY(screen.enabled("exportSlipButton"));
+        QTRY_VERIFY(screen.shown("exportSlipButton") && screen.enabled("exportSlipButton"));
         ReviewScreenController *review = controllerOf(screen);
         QSignalSpy asked(review, &ReviewScreenController::saveDialogRequested);
         QTRY_VERIFY(screen.context()->allStudents()->value().has_value());

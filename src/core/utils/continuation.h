@@ -57,4 +57,17 @@ void whenDone(QFuture<T> future, Receiver *receiver, Done done, Failed failed)
                 });
 }
 
+// For an outcome that matters even when whoever started the work is gone (a restore staged,
+// a failed attempt counted): done(result) and failed(sentence) run on the interface thread
+// whatever happens to the screen; they guard what they touch themselves.
+template <class T, class Done, class Failed> void whenDoneAnyway(QFuture<T> future, Done done, Failed failed)
+{
+    whenDone(
+        std::move(future), QCoreApplication::instance(),
+        [done = std::move(done)](QCoreApplication *, auto &&...result) mutable {
+            std::invoke(done, std::forward<decltype(result)>(result)...);
+        },
+        [failed = std::move(failed)](QCoreApplication *, const QString &error) mutable { std::invoke(failed, error); });
+}
+
 } // namespace orvane

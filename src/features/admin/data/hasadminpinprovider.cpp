@@ -1,5 +1,7 @@
 #include "hasadminpinprovider.h"
 
+#include "core/utils/continuation.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -25,21 +27,17 @@ void HasAdminPinProvider::invalidate()
     m_value.reset();
     if (!wasLoading) emit changed();
 
-    // The application object outlives this holder; the guard drops a late answer.
-    m_read().then(QCoreApplication::instance(), [self = QPointer(this), generation](QFuture<bool> answer) {
-        if (!self || generation != self->m_generation) return;
+    // A later read drops the answer of this one.
+    const auto settle = [generation](HasAdminPinProvider *self, std::optional<bool> value, const QString &error) {
+        if (generation != self->m_generation) return;
         self->m_loading = false;
-        try {
-            answer.waitForFinished(); // rethrows the read's error
-            if (answer.resultCount() == 0) throw std::runtime_error("The read was cancelled.");
-            self->m_value = answer.result();
-        } catch (const std::exception &e) {
-            self->m_error = QString::fromUtf8(e.what());
-        } catch (...) {
-            self->m_error = QStringLiteral("Unknown error.");
-        }
+        self->m_value = value;
+        self->m_error = error;
         emit self->changed();
-    });
+    };
+    whenDone(
+        m_read(), this, [settle](HasAdminPinProvider *self, bool exists) { settle(self, exists, {}); },
+        [settle](HasAdminPinProvider *self, const QString &error) { settle(self, std::nullopt, error); });
 }
 
 } // namespace orvane

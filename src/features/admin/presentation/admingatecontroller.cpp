@@ -4,6 +4,7 @@
 
 #include "app/appcontext.h"
 #include "core/security/secretwipe.h"
+#include "core/utils/continuation.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -121,64 +122,51 @@ void AdminGateController::submit()
     m_error.clear();
     emit changed();
 
-    // The application object outlives this screen; the guard drops the answer if it closed.
-    QObject *app = QCoreApplication::instance();
-    if (setup)
-        m_services.repository
-            .setupAdminPinWithRecovery(pin)
-            .then(app,
-                  [hasPin = QPointer(&m_services.hasPin)](QFuture<QString> answer) {
-                      answer.waitForFinished(); // rethrows the set-up's error
-                      if (answer.resultCount() == 0) throw std::runtime_error("The set-up was cancelled.");
-                      // A PIN exists now, whether or not the gate is still shown: read again.
-                      if (hasPin) hasPin->invalidate();
-                      return answer.result();
-                  })
-            .then(app, [self = QPointer(this)](QFuture<QString> answer) {
-                if (self) self->created(answer);
+    if (setup) {
+        whenDoneAnyway(
+            m_services.repository.setupAdminPinWithRecovery(pin),
+            // A PIN exists now, whether or not the gate is still shown: read again.
+            [self = QPointer(this), hasPin = QPointer(&m_services.hasPin)](const QString &code) {
+                if (hasPin) hasPin->invalidate();
+                if (self) self->created(code);
+            },
+            [self = QPointer(this)](const QString &) {
+                if (self) self->failed();
             });
-    else
-        m_services.repository.verifyAdminPin(pin).then(app, [self = QPointer(this)](QFuture<bool> answer) {
-            if (self) self->checked(answer);
-        });
+    } else {
+        whenDone(m_services.repository.verifyAdminPin(pin), this, &AdminGateController::checked,
+                 [](AdminGateController *self, const QString &) { self->failed(); });
+    }
 }
 
-void AdminGateController::checked(QFuture<bool> answer)
+void AdminGateController::checked(bool matches)
 {
     AuthThrottle &throttle = m_services.throttle;
     m_busy = false;
-    try {
-        answer.waitForFinished(); // rethrows the check's error
-        if (answer.resultCount() == 0) throw std::runtime_error("The check was cancelled.");
-        if (answer.result()) {
-            throttle.recordSuccess(AuthThrottle::adminPinKey);
-            emit changed();
-            openConsole();
-            return;
-        }
-        throttle.recordFailure(AuthThrottle::adminPinKey);
-        const auto left = throttle.remainingLockout(AuthThrottle::adminPinKey);
-        m_error = left ? QStringLiteral("Too many incorrect PIN attempts. Locked for %1s.")
-                             .arg(AuthThrottle::secondsDroppingFraction(*left))
-                       : QStringLiteral("Incorrect Admin PIN. Please try again.");
-    } catch (...) {
-        m_error = QStringLiteral("Could not verify Admin PIN. Please try again.");
+    if (matches) {
+        throttle.recordSuccess(AuthThrottle::adminPinKey);
+        emit changed();
+        openConsole();
+        return;
     }
+    throttle.recordFailure(AuthThrottle::adminPinKey);
+    const auto left = throttle.remainingLockout(AuthThrottle::adminPinKey);
+    m_error = left ? QStringLiteral("Too many incorrect PIN attempts. Locked for %1s.")
+                         .arg(AuthThrottle::secondsDroppingFraction(*left))
+                   : QStringLiteral("Incorrect Admin PIN. Please try again.");
     emit changed();
 }
 
-void AdminGateController::created(QFuture<QString> answer)
+void AdminGateController::failed()
 {
-    try {
-        answer.waitForFinished(); // rethrows the set-up's error
-        if (answer.resultCount() == 0) throw std::runtime_error("The set-up was cancelled.");
-        m_recoveryCode = answer.result();
-    } catch (...) {
-        m_busy = false;
-        m_error = QStringLiteral("Could not verify Admin PIN. Please try again.");
-        emit changed();
-        return;
-    }
+    m_busy = false;
+    m_error = QStringLiteral("Could not verify Admin PIN. Please try again.");
+    emit changed();
+}
+
+void AdminGateController::created(const QString &code)
+{
+    m_recoveryCode = code;
     // The PIN status is being read again, so the gate turns to unlock mode behind the
     // dialog. Busy lasts until the dialog is closed.
     m_recoveryDialogOpen = true;

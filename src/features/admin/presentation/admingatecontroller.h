@@ -96,8 +96,9 @@ signals:
     void focusRequested(const QString &field);
 
 private:
-    void checked(QFuture<bool> answer);
-    void created(QFuture<QString> answer);
+    void checked(bool matches);
+    void created(const QString &code);
+    void failed();
     void openConsole();
     void resetSucceeded();
     void setError(const QString &message);

@@ -131,20 +131,19 @@ void BackupsController::saveTo(const QUrl &file)
         return;
     }
     setState(State::BackingUp);
-    QtConcurrent::run([source = databasePath(), target] { return db::backupDatabase(source, target); })
-        .then(QCoreApplication::instance(), [self = QPointer(this), notices = QPointer(&m_services.notices)](QFuture<db::BackupInfo> done) {
-            QString text;
-            try {
-                text = QStringLiteral("Backup saved to %1.").arg(QDir::toNativeSeparators(done.result().path));
-            } catch (...) {
-                text = errorMessage(std::current_exception());
-            }
-            // Told even when the card has gone meanwhile: whether a backup exists matters.
-            if (notices) notices->show(text);
-            if (!self) return;
-            self->refresh();
-            self->setState(State::Idle);
-        });
+    // Told even when the card has gone meanwhile: whether a backup exists matters.
+    const auto finished = [self = QPointer(this), notices = QPointer(&m_services.notices)](const QString &text) {
+        if (notices) notices->show(text);
+        if (!self) return;
+        self->refresh();
+        self->setState(State::Idle);
+    };
+    whenDoneAnyway(
+        QtConcurrent::run([source = databasePath(), target] { return db::backupDatabase(source, target); }),
+        [finished](const db::BackupInfo &info) {
+            finished(QStringLiteral("Backup saved to %1.").arg(QDir::toNativeSeparators(info.path)));
+        },
+        finished);
 }
 
 void BackupsController::chooseRestore()
@@ -204,20 +203,16 @@ void BackupsController::confirmRestore()
     if (m_state != State::Confirming) return;
     setState(State::Restoring);
     const QString database = databasePath();
-    QtConcurrent::run([backup = m_chosen.path, database, at = m_chosenAt] {
-        return db::stageRestore(backup, database, at);
-    }).then(QCoreApplication::instance(), [self = QPointer(this), notices = QPointer(&m_services.notices), restart = m_restart,
-                                          database](QFuture<db::StagedRestore> done) {
-        // Confirmed is confirmed: carried through even when the card has gone meanwhile.
-        try {
-            db::setPendingRestore(done.result(), database);
-        } catch (...) {
-            if (notices) notices->show(errorMessage(std::current_exception()));
+    // Confirmed is confirmed: carried through even when the card has gone meanwhile.
+    whenDoneAnyway(
+        QtConcurrent::run([backup = m_chosen.path, database, at = m_chosenAt] {
+            db::setPendingRestore(db::stageRestore(backup, database, at), database);
+        }),
+        [restart = m_restart] { restart(); },
+        [self = QPointer(this), notices = QPointer(&m_services.notices)](const QString &error) {
+            if (notices) notices->show(error);
             if (self) self->setState(State::Idle);
-            return;
-        }
-        restart();
-    });
+        });
 }
 
 } // namespace orvane

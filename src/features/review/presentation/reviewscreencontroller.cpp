@@ -1,6 +1,7 @@
 #include "reviewscreencontroller.h"
 
 #include "app/appcontext.h"
+#include "core/utils/continuation.h"
 #include "core/platform/localfiles.h"
 #include "core/constants/nigeriangrading.h"
 #include "core/export/resultexporter.h"
@@ -87,27 +88,35 @@ void ReviewScreenController::load()
     refreshCards();
     emit changed();
     emit contentChanged();
-    m_services.reports.report(m_sessionId).then(
-        QCoreApplication::instance(),
-        [self = QPointer(this), generation](QFuture<std::optional<ReviewReport>> answer) {
-            if (self && generation == self->m_loadGeneration) self->loaded(answer);
+    // A later load (another session) drops the answer of this one.
+    whenDone(
+        m_services.reports.report(m_sessionId), this,
+        [generation](ReviewScreenController *self, const std::optional<ReviewReport> &report) {
+            if (generation == self->m_loadGeneration) self->loaded(report);
+        },
+        [generation](ReviewScreenController *self, const QString &) {
+            if (generation == self->m_loadGeneration) self->loadFailed();
         });
 }
 
-void ReviewScreenController::loaded(QFuture<std::optional<ReviewReport>> answer)
+void ReviewScreenController::loadFailed()
 {
-    try {
-        m_report = answer.result();
-        if (!m_report)
-            m_state = State::NotFound;
-        else if (m_report->bundle.session.status == sessionstatus::completed)
-            m_state = State::Completed;
-        else
-            m_state = State::InProgress;
-    } catch (...) {
-        m_report.reset();
-        m_state = State::Failed;
-    }
+    m_report.reset();
+    m_state = State::Failed;
+    refreshCards();
+    emit changed();
+    emit contentChanged();
+}
+
+void ReviewScreenController::loaded(const std::optional<ReviewReport> &report)
+{
+    m_report = report;
+    if (!m_report)
+        m_state = State::NotFound;
+    else if (m_report->bundle.session.status == sessionstatus::completed)
+        m_state = State::Completed;
+    else
+        m_state = State::InProgress;
     if (m_state == State::InProgress && !m_redirectScheduled) {
         // Answers stay hidden until submission: send the student back to the paper once.
         m_redirectScheduled = true;

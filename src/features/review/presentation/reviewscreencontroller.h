@@ -116,7 +116,8 @@ signals:
 
 private:
     void load();
-    void loaded(QFuture<std::optional<ReviewReport>> answer);
+    void loaded(const std::optional<ReviewReport> &report);
+    void loadFailed();
     // Brings every card's row to the report; the filter decides which show.
     void refreshCards();
     [[nodiscard]] bool isShown() const;
