@@ -115,7 +115,8 @@ private slots:
         QTRY_VERIFY(screen.shown(QStringLiteral("subjectSwitch_jw_eng")));
         auto *tab = screen.view()->rootObject()->findChild<CurriculumTabController *>();
         QVERIFY(tab);
-        const QString last = cell(tab->subjects(), tab->subjects()->count() - 1, "subjectId").toString();
+        const int lastRow = tab->subjects()->count() - 1;
+        const QString last = cell(tab->subjects(), lastRow, "subjectId").toString();
         const QString name = QStringLiteral("subjectSwitch_") + last;
 
         QQuickItem *page = screen.item(QStringLiteral("curriculumPage"));
@@ -129,10 +130,11 @@ private slots:
                                                screen.item(QStringLiteral("levelSwitch_junior_waec"))};
         QVERIFY(rows[0] && rows[0]->property("checked").toBool());
         screen.click(name);
-        QTRY_VERIFY(!rows[0]->property("checked").toBool());
+        QTRY_VERIFY(!cell(tab->subjects(), lastRow, "isActive").toBool());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
         QVERIFY(rows[0] && rows[0] == screen.item(name));
+        QVERIFY(!rows[0]->property("checked").toBool());
         QVERIFY(rows[1] && rows[1] == screen.item(QStringLiteral("subjectSwitch_jw_eng")));
         QVERIFY(rows[2] && rows[2] == screen.item(QStringLiteral("levelSwitch_junior_waec")));
         QVERIFY(rows[0]->hasActiveFocus());
