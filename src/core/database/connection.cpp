@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace orvane::db {
 
 struct Statement::Entry {
@@ -13,6 +15,9 @@ struct Statement::Entry {
     QSet<QString> reads;
     QSet<QString> writes;
     bool inUse = false;
+    // The UTF-8 of the texts bound to this use, kept until the statement is reset, so SQLite
+    // reads them in place instead of taking a copy of each.
+    std::vector<QByteArray> texts;
 };
 
 namespace {
@@ -84,8 +89,8 @@ Statement &Statement::bind(int index, const SqlValue &value)
     } else if (auto d = std::get_if<double>(&value)) {
         rc = sqlite3_bind_double(s, index, *d);
     } else if (auto t = std::get_if<QString>(&value)) {
-        const QByteArray utf8 = t->toUtf8();
-        rc = sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        const QByteArray &utf8 = m_entry->texts.emplace_back(t->toUtf8());
+        rc = sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     } else if (auto b = std::get_if<QByteArray>(&value)) {
         rc = sqlite3_bind_blob(s, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
     }
@@ -214,6 +219,7 @@ void Connection::release(Statement::Entry *entry, bool owned)
     }
     sqlite3_reset(entry->stmt);
     sqlite3_clear_bindings(entry->stmt);
+    entry->texts.clear(); // only now that SQLite no longer points into them
     entry->inUse = false;
 }
 
