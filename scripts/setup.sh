@@ -15,7 +15,7 @@ PACKAGES=(
   qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core poppler-utils
+  fonts-noto-core poppler-utils python3 linux-perf
   hyperfine xvfb
 )
 
