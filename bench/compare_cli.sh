@@ -80,14 +80,18 @@ rows = [("start-up (bank template / SELECT 1)", "times-startup.json", None),
         ("bank import, 2,000 questions", "times-bank_2000.json", 1.5),
         ("bank import, 10 MB bank", "times-bank_10mb.json", 1.5),
         ("results csv, 20,000 rows", "times-results.json", 1.5)]
+# Wall-clock medians decide the budget; the processor time (user + system, means) beside them
+# is steadier on a shared, loaded machine, where orvanectl's two threads wait for a core.
 print()
-print(f"{'work':40} {'orvanectl ms':>13} {'sqlite3 ms':>11} {'ratio':>7}  budget")
+print(f"{'work':38} {'orvanectl ms':>12} {'sqlite3 ms':>10} {'ratio':>6}  {'cpu ms':>13} {'cpu ratio':>9}  budget")
 for label, path, budget in rows:
     runs = {r["command"]: r for r in json.load(open(path))["results"]}
     ctl, sql = runs["orvanectl"]["median"] * 1e3, runs["sqlite3"]["median"] * 1e3
+    cpu = {name: (r["user"] + r["system"]) * 1e3 for name, r in runs.items()}
     ratio = ctl / sql
     verdict = "" if budget is None else f"<= {budget}x {'met' if ratio <= budget else 'MISSED'}"
-    print(f"{label:40} {ctl:13.1f} {sql:11.1f} {ratio:6.2f}x  {verdict}")
+    print(f"{label:38} {ctl:12.1f} {sql:10.1f} {ratio:5.2f}x  {cpu['orvanectl']:6.0f}/{cpu['sqlite3']:<6.0f} "
+          f"{cpu['orvanectl'] / cpu['sqlite3']:8.2f}x  {verdict}")
 print()
 print("load before:", sys.argv[1].strip())
 print("load after: ", sys.argv[2].strip())
