@@ -130,8 +130,8 @@ static void BM_ImportBank2000(benchmark::State &state)
         block(database->ensureSeeded());
         AdminRepository repository(*database);
         state.ResumeTiming();
-        block(repository.importParsedBank(result.classLevel, result.durationMinutes, result.examLevelId, result,
-                                          "english_2025.json", *result.subjectName, result.year));
+        block(repository.importParsedBank(result, {result.examLevelId, result.classLevel, *result.subjectName,
+                                                    result.year, result.durationMinutes, "english_2025.json"}));
         state.PauseTiming();
         database.reset();
         state.ResumeTiming();

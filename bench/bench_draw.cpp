@@ -105,9 +105,8 @@ bool makeDrawFixture(int passageChars, int passagePercent)
         AdminRepository admin(database);
         for (int b = 0; b < bankCount; ++b) {
             const JsonBankParseResult bank = makeBank(b, passageChars, passagePercent);
-            wait(admin.importParsedBank(bank.classLevel, 45, bank.examLevelId, bank,
-                                        QStringLiteral("english_%1.json").arg(bank.year), *bank.subjectName,
-                                        bank.year));
+            wait(admin.importParsedBank(bank, {bank.examLevelId, bank.classLevel, *bank.subjectName, bank.year, 45,
+                                              QStringLiteral("english_%1.json").arg(bank.year)}));
         }
     }
     QFile::rename(building, path);

@@ -33,9 +33,13 @@ const char *const bankJson = R"({
 db::QuestionBank importBank(Screen &screen, const QString &subject, int year, const QString &file)
 {
     const JsonBankParseResult parsed = JsonBankParser::parseString(QString::fromUtf8(bankJson), file);
-    auto done = screen.context()->adminRepository().importParsedBank(QStringLiteral("JSS 3"), 30,
-                                                                     QStringLiteral("junior_waec"), parsed, file,
-                                                                     subject, year);
+    auto done = screen.context()->adminRepository().importParsedBank(
+        parsed, {.examLevelId = QStringLiteral("junior_waec"),
+                 .classLevel = QStringLiteral("JSS 3"),
+                 .subjectName = subject,
+                 .year = year,
+                 .durationMinutes = 30,
+                 .sourceFileName = file});
     done.waitForFinished();
     return done.result();
 }

@@ -44,7 +44,7 @@ private slots:
     void listsFollowTheDatabaseRowByRow()
     {
         Screen screen;
-        CurriculumTabController tab(screen.context());
+        CurriculumTabController tab; // on the screen's services
         QAbstractItemModelTester levelsTester(tab.examLevels());
         QAbstractItemModelTester subjectsTester(tab.subjects());
         QTRY_VERIFY(!tab.examLevels()->loading() && tab.subjects()->count() > 0);

@@ -112,7 +112,7 @@ private slots:
 
         // The tab follows the drag state while it exists.
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         service->handleMethodCall(QStringLiteral("onDragStateChanged"), true);
         QVERIFY(tab.dragging());
         service->handleMethodCall(QStringLiteral("onDragStateChanged"), false);
@@ -122,7 +122,7 @@ private slots:
     void validDropImportsBankWithQuestions()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         drop(tab, {write(QStringLiteral("english.json"), validBank)}, 1);
 
         QCOMPARE(cell(tab.files(), 0, "label").toString(), QStringLiteral("english.json (2)"));
@@ -154,7 +154,7 @@ private slots:
     void errorsAndWarningsAreShownAndErrorsBlockImport()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         drop(tab, {write(QStringLiteral("broken.json"), erroneousBank())}, 1);
 
         const JsonBankParseResult parsed = tab.staged()[0].result;
@@ -181,7 +181,7 @@ private slots:
     void stagingOrderSelectionAndRemoval()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         const QStringList paths{write(QStringLiteral("a.json"), validBank),
                                 write(QStringLiteral("b.json"), erroneousBank()),
                                 write(QStringLiteral("c.json"), warnedBank)};
@@ -218,7 +218,7 @@ private slots:
     void stagedListChangesRowByRow()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         QAbstractItemModelTester filesTester(tab.files());
         QAbstractItemModelTester levelsTester(tab.examLevels());
         QTRY_VERIFY(!tab.examLevels()->loading());
@@ -287,7 +287,7 @@ private slots:
     void blankSubjectStopsWholeImport()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         drop(tab, {write(QStringLiteral("a.json"), validBank)}, 1);
         const QString bare = write(QStringLiteral("english_2019.json"), "[" + question(1, "Bare") + "]");
         drop(tab, {bare}, 2);
@@ -314,7 +314,7 @@ private slots:
     void correctionsReachTheStoredBank()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         drop(tab, {write(QStringLiteral("english_2019.json"), "[" + question(1, "Bare") + "]")}, 1);
 
         // The subject menu offers the staged level's subjects.
@@ -363,7 +363,7 @@ private slots:
     void pastedTextAndChosenFiles()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         tab.stagePastedText(QStringLiteral("  \n\t "));
         QVERIFY(tab.staged().isEmpty());
         tab.stagePastedText(QString::fromUtf8(validBank));
@@ -380,7 +380,7 @@ private slots:
     void samplesLoadOnce()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         tab.stagePastedText(QString::fromUtf8(validBank));
         tab.loadSamples();
         QVERIFY(tab.busy());
@@ -401,7 +401,7 @@ private slots:
     void templateSavedOrCopied()
     {
         Screen screen;
-        ImportTabController tab(screen.context());
+        ImportTabController tab; // on the screen's services
         QSignalSpy asked(&tab, &ImportTabController::saveDialogRequested);
         tab.requestTemplate();
         QCOMPARE(asked.size(), 1);

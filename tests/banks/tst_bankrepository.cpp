@@ -74,7 +74,7 @@ protected:
                         const JsonBankParseResult &result = validResult(), int year = 2025)
     {
         clock.advance(60);
-        return await(repo.importParsedBank("JSS 3", duration, level, result, "bank_2025.json", subjectName, year));
+        return await(repo.importParsedBank(result, {level, "JSS 3", subjectName, year, duration, "bank_2025.json"}));
     }
     // A session of the given status that drew the given questions.
     void addSession(const QString &id, const QString &status, const QStringList &questionIds)
@@ -123,8 +123,8 @@ TEST_F(BankRepositoryTest, ImportStoresTheBankAndEveryQuestionRow)
     second.difficulty = "easy";
     r.questions << second;
 
-    const QuestionBank bank = await(repo.importParsedBank("JSS 3", 2, "junior_waec", r, "english_2025.json",
-                                                          "  english studies ", 2025));
+    const QuestionBank bank = await(repo.importParsedBank(
+        r, {"junior_waec", "JSS 3", "  english studies ", 2025, 2, "english_2025.json"}));
     EXPECT_EQ(bank.id.size(), 36);
     EXPECT_EQ(bank.subjectId, "jw_eng") << "the built-in subject is reused, ignoring case";
     EXPECT_EQ(bank.title, "English Studies 2025 (JSS 3)") << "the title uses the stored name";
@@ -156,8 +156,8 @@ TEST_F(BankRepositoryTest, ImportStoresTheBankAndEveryQuestionRow)
     EXPECT_NE(rows[0].id, rows[1].id);
 
     // File names are not checked here: the same file twice is two banks.
-    const QuestionBank again = await(repo.importParsedBank("JSS 3", 500, "junior_waec", r, "english_2025.json",
-                                                           "English Studies", 2025));
+    const QuestionBank again = await(repo.importParsedBank(
+        r, {"junior_waec", "JSS 3", "English Studies", 2025, 500, "english_2025.json"}));
     EXPECT_NE(again.id, bank.id);
     EXPECT_EQ(again.durationMinutes, 300);
     EXPECT_EQ(count("SELECT count(*) FROM question_banks"), 2);
@@ -247,7 +247,7 @@ TEST_F(BankRepositoryTest, ImportRefusalsWriteNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        expectUserError(repo.importParsedBank("JSS 3", 45, c.level, c.result, "x.json", c.subject, c.year), c.message);
+        expectUserError(repo.importParsedBank(c.result, {c.level, "JSS 3", c.subject, c.year, 45, "x.json"}), c.message);
     }
     EXPECT_EQ(count("SELECT count(*) FROM question_banks"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM questions"), 0);
@@ -274,7 +274,7 @@ TEST_F(BankRepositoryTest, ImportFailingPartWayLeavesNoBankQuestionOrSubject)
 
 TEST_F(BankRepositoryTest, CreateCustomSubject)
 {
-    const Subject civic = await(repo.createCustomSubject(" ", "", 400, "jamb_utme", "  Civic Education  "));
+    const Subject civic = await(repo.createCustomSubject({"jamb_utme", "  Civic Education  ", "", " ", 400}));
     EXPECT_TRUE(civic.id.startsWith("custom_"));
     EXPECT_EQ(civic.name, "Civic Education");
     EXPECT_EQ(civic.code, "CIV");
@@ -283,18 +283,18 @@ TEST_F(BankRepositoryTest, CreateCustomSubject)
     EXPECT_TRUE(civic.isActive);
     EXPECT_FALSE(civic.isCore);
 
-    const Subject coded = await(repo.createCustomSubject(" Sciences ", " ict2 ", 1, "jamb_utme", "Robotics"));
+    const Subject coded = await(repo.createCustomSubject({"jamb_utme", "Robotics", " ict2 ", " Sciences ", 1}));
     EXPECT_EQ(coded.code, "ICT2");
     EXPECT_EQ(coded.category, "Sciences");
     EXPECT_EQ(coded.defaultDurationMinutes, 5);
 
     // A name that exists at the level, in any case, gives that subject unchanged, re-activated.
     await(repo.toggleSubjectActive(civic.id, false));
-    Subject again = await(repo.createCustomSubject("Other", "XYZ", 90, "jamb_utme", "CIVIC education"));
+    Subject again = await(repo.createCustomSubject({"jamb_utme", "CIVIC education", "XYZ", "Other", 90}));
     EXPECT_EQ(again, civic);
     EXPECT_EQ(count("SELECT count(*) FROM subjects WHERE exam_level_id = 'jamb_utme' AND name LIKE 'civic%'"), 1);
 
-    expectUserError(repo.createCustomSubject("", "", 45, "jamb_utme", "   "), "Subject name cannot be empty.");
+    expectUserError(repo.createCustomSubject({"jamb_utme", "   ", "", "", 45}), "Subject name cannot be empty.");
 }
 
 TEST_F(BankRepositoryTest, BundledSamplesImportOnceBySourceFileName)

@@ -252,7 +252,7 @@ protected:
             parsed.questions << q;
         }
         AdminRepository admin(m_db.database());
-        m_bankIds << test::await(admin.importParsedBank("JSS 3", 30, "junior_waec", parsed, "e.json", "English", 2024)).id;
+        m_bankIds << test::await(admin.importParsedBank(parsed, {"junior_waec", "JSS 3", "English", 2024, 30, "e.json"})).id;
         m_bankIds << QStringLiteral("hand");
         test::await(m_db.database().run([](db::Connection &c) {
             c.execute("INSERT INTO question_banks (id, subject_id, exam_level_id, class_level, year, title, "

@@ -356,9 +356,12 @@ int import(QStringList args, Io &io)
             classLevel.isEmpty() ? r.classLevel : JsonBankParser::normalizeClassLevel(classLevel, examLevelId);
         try {
             const auto bank = repository
-                                  .importParsedBank(chosenClass, duration.value_or(r.durationMinutes), examLevelId, r,
-                                                    file.fileName, subject.isEmpty() ? *r.subjectName : subject,
-                                                    year.value_or(r.year))
+                                  .importParsedBank(r, {.examLevelId = examLevelId,
+                                                        .classLevel = chosenClass,
+                                                        .subjectName = subject.isEmpty() ? *r.subjectName : subject,
+                                                        .year = year.value_or(r.year),
+                                                        .durationMinutes = duration.value_or(r.durationMinutes),
+                                                        .sourceFileName = file.fileName})
                                   .result();
             io.out << QStringLiteral("Imported %1: %2 questions").arg(bank.title).arg(bank.questionCount) << "\n";
         } catch (const std::exception &e) {

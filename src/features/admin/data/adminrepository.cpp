@@ -99,16 +99,16 @@ void requireExamLevel(db::Connection &c, const QString &examLevelId)
                             .arg(examLevelId));
 }
 
-db::Subject findOrCreateSubject(db::Connection &c, const QString &category, const QString &code,
-                                int defaultDurationMinutes, const QString &examLevelId, const QString &name)
+db::Subject findOrCreateSubject(db::Connection &c, const AdminRepository::NewSubject &wanted)
 {
+    const auto &[examLevelId, name, code, category, defaultDurationMinutes] = wanted;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) throw UserError(QStringLiteral("Subject name cannot be empty."));
     requireExamLevel(c, examLevelId);
-    const QString wanted = trimmed.toLower();
+    const QString lower = trimmed.toLower();
     for (db::Subject subject :
          db::tables::subjects.select(c, "WHERE exam_level_id = ? ORDER BY rowid", examLevelId)) {
-        if (subject.name.toLower() != wanted) continue;
+        if (subject.name.toLower() != lower) continue;
         if (!subject.isActive) {
             c.execute("UPDATE subjects SET is_active = 1 WHERE id = ?", subject.id);
             subject.isActive = true;
@@ -129,21 +129,17 @@ db::Subject findOrCreateSubject(db::Connection &c, const QString &category, cons
     return db::tables::subjects.select(c, "WHERE id = ?", id).first();
 }
 
-struct BankChoice {
-    QString classLevel;
-    int durationMinutes;
-    QString examLevelId;
-    QString sourceFileName;
-    QString subjectName; // trimmed, non-empty
-    int year;
-};
+using BankChoice = AdminRepository::BankChoice;
 
 // The body of an import; the caller holds the transaction.
 db::QuestionBank storeBank(db::Connection &c, const BankChoice &choice, const JsonBankParseResult &result,
                            const QDateTime &now)
 {
-    const db::Subject subject = findOrCreateSubject(c, QStringLiteral("Imported"), codeFromName(choice.subjectName),
-                                                    choice.durationMinutes, choice.examLevelId, choice.subjectName);
+    const db::Subject subject = findOrCreateSubject(c, {.examLevelId = choice.examLevelId,
+                                                        .name = choice.subjectName,
+                                                        .code = codeFromName(choice.subjectName),
+                                                        .category = QStringLiteral("Imported"),
+                                                        .defaultDurationMinutes = choice.durationMinutes});
     const QString bankId = newUuid();
     db::QuestionBanksCompanion bank;
     bank.id = bankId;
@@ -216,13 +212,9 @@ QFuture<void> AdminRepository::deleteSetting(const QString &key)
     });
 }
 
-QFuture<db::QuestionBank> AdminRepository::importParsedBank(const QString &classLevel, int durationMinutes,
-                                                            const QString &examLevelId,
-                                                            const JsonBankParseResult &result,
-                                                            const QString &sourceFileName,
-                                                            const QString &subjectName, int year)
+QFuture<db::QuestionBank> AdminRepository::importParsedBank(const JsonBankParseResult &result, BankChoice choice)
 {
-    const BankChoice choice{classLevel, durationMinutes, examLevelId, sourceFileName, subjectName.trimmed(), year};
+    choice.subjectName = choice.subjectName.trimmed();
     const QDateTime now = m_clock.now();
     return m_database.transaction([choice, result, now](db::Connection &c) {
         if (!result.isValid())
@@ -239,13 +231,9 @@ QFuture<db::QuestionBank> AdminRepository::importParsedBank(const QString &class
     });
 }
 
-QFuture<db::Subject> AdminRepository::createCustomSubject(const QString &category, const QString &code,
-                                                          int defaultDurationMinutes, const QString &examLevelId,
-                                                          const QString &name)
+QFuture<db::Subject> AdminRepository::createCustomSubject(const NewSubject &subject)
 {
-    return m_database.transaction([category, code, defaultDurationMinutes, examLevelId, name](db::Connection &c) {
-        return findOrCreateSubject(c, category, code, defaultDurationMinutes, examLevelId, name);
-    });
+    return m_database.transaction([subject](db::Connection &c) { return findOrCreateSubject(c, subject); });
 }
 
 const QStringList &AdminRepository::bundledSamplePaths()
@@ -278,8 +266,12 @@ QFuture<int> AdminRepository::importBundledSamples()
                                     .arg(fileName));
             const JsonBankParseResult result = JsonBankParser::parseString(QString::fromUtf8(file.readAll()), fileName, clock);
             if (!result.errors.isEmpty() || result.questions.isEmpty()) continue;
-            const BankChoice choice{result.classLevel, result.durationMinutes, result.examLevelId, fileName,
-                                    result.subjectName.value_or(QStringLiteral("General Studies")), result.year};
+            const BankChoice choice{.examLevelId = result.examLevelId,
+                                    .classLevel = result.classLevel,
+                                    .subjectName = result.subjectName.value_or(QStringLiteral("General Studies")),
+                                    .year = result.year,
+                                    .durationMinutes = result.durationMinutes,
+                                    .sourceFileName = fileName};
             c.inTransaction([&] { storeBank(c, choice, result, now); });
             present.insert(fileName);
             ++imported;

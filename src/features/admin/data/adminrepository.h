@@ -48,19 +48,30 @@ public:
 
     static constexpr int earliestBankYear = 1980;
     static constexpr int latestBankYear = 2100;
+    // Where a parsed bank goes and under which name.
+    struct BankChoice {
+        QString examLevelId;
+        QString classLevel;
+        QString subjectName;
+        int year = 0;
+        int durationMinutes = 0;
+        QString sourceFileName;
+    };
     // Stores a valid parse result with all its questions in one transaction, under the
     // subject of that name at the level (re-activated, or created as an "Imported" subject);
     // the duration is clamped to 5..300; a year outside earliestBankYear..latestBankYear is
     // refused. Answers the stored bank row.
-    QFuture<db::QuestionBank> importParsedBank(const QString &classLevel, int durationMinutes,
-                                               const QString &examLevelId, const JsonBankParseResult &result,
-                                               const QString &sourceFileName, const QString &subjectName,
-                                               int year);
+    QFuture<db::QuestionBank> importParsedBank(const JsonBankParseResult &result, BankChoice choice);
+    struct NewSubject {
+        QString examLevelId;
+        QString name;
+        QString code;
+        QString category;
+        int defaultDurationMinutes = 0;
+    };
     // The subject of that name (ignoring case) at the level, re-activated if it was off, or a
     // new "custom_..." subject.
-    QFuture<db::Subject> createCustomSubject(const QString &category, const QString &code,
-                                             int defaultDurationMinutes, const QString &examLevelId,
-                                             const QString &name);
+    QFuture<db::Subject> createCustomSubject(const NewSubject &subject);
     // Imports each bundled sample whose file name no bank carries yet, each in its own
     // transaction; answers how many this call imported.
     QFuture<int> importBundledSamples();

@@ -1,6 +1,7 @@
 #include "curriculumtabcontroller.h"
 
 #include "app/appcontext.h"
+#include "core/utils/continuation.h"
 #include "core/database/usererror.h"
 
 #include <QCoreApplication>
@@ -8,13 +9,20 @@
 
 namespace orvane {
 
-CurriculumTabController::CurriculumTabController(QObject *parent)
-    : CurriculumTabController(AppContext::instance(), parent)
+namespace {
+
+CurriculumTabController::Services appServices()
 {
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), app.examLevels(), app.allSubjects(), *app.notices()};
 }
 
-CurriculumTabController::CurriculumTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+} // namespace
+
+CurriculumTabController::CurriculumTabController(QObject *parent) : CurriculumTabController(appServices(), parent) {}
+
+CurriculumTabController::CurriculumTabController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_levels(new LiveListModel({"levelId", "name", "shortName", "description", "isEnabled"}, this)),
       m_allSubjects(new LiveListModel({"subjectId", "examLevelId", "title", "subtitle", "isActive"}, this)),
       m_subjects(new LiveListFilter(m_allSubjects, {}, this))
@@ -27,8 +35,8 @@ CurriculumTabController::CurriculumTabController(AppContext *context, QObject *p
     connect(m_levels, &QAbstractItemModel::rowsInserted, this, &CurriculumTabController::followLevels);
     connect(m_levels, &QAbstractItemModel::rowsRemoved, this, &CurriculumTabController::followLevels);
     connect(m_levels, &QAbstractItemModel::rowsMoved, this, &CurriculumTabController::followLevels);
-    bindLiveList(m_levels, m_context->examLevelsStreamProvider(), &CurriculumTabController::levelRow);
-    bindLiveList(m_allSubjects, m_context->allSubjectsStreamProvider(), &CurriculumTabController::subjectRow);
+    bindLiveList(m_levels, m_services.levels.get(), &CurriculumTabController::levelRow);
+    bindLiveList(m_allSubjects, m_services.subjects.get(), &CurriculumTabController::subjectRow);
     followLevels();
 }
 
@@ -80,25 +88,21 @@ void CurriculumTabController::selectLevel(const QString &examLevelId)
 void CurriculumTabController::reportWriteFailure(QFuture<void> write)
 {
     // The live lists redraw on success; a failed write leaves the switch where it was and says why.
-    write.then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            if (self)
-                self->m_context->notices()->show(
-                    QStringLiteral("Could not save the change: %1").arg(errorMessage(std::current_exception())));
-        }
-    });
+    whenDone(
+        std::move(write), this, [](CurriculumTabController *) {},
+        [](CurriculumTabController *self, const QString &error) {
+            self->m_services.notices.show(QStringLiteral("Could not save the change: %1").arg(error));
+        });
 }
 
 void CurriculumTabController::toggleExamLevel(const QString &examLevelId, bool enabled)
 {
-    reportWriteFailure(m_context->adminRepository().toggleExamLevel(examLevelId, enabled));
+    reportWriteFailure(m_services.repository.toggleExamLevel(examLevelId, enabled));
 }
 
 void CurriculumTabController::toggleSubject(const QString &subjectId, bool active)
 {
-    reportWriteFailure(m_context->adminRepository().toggleSubjectActive(subjectId, active));
+    reportWriteFailure(m_services.repository.toggleSubjectActive(subjectId, active));
 }
 
 void CurriculumTabController::setAddDialogOpen(bool open)
@@ -150,17 +154,20 @@ void CurriculumTabController::addSubject(const QString &examLevelId, const QStri
     setNameError(name.trimmed().isEmpty() ? QStringLiteral("Subject name cannot be empty.") : QString());
     if (!m_nameError.isEmpty()) return;
     setAdding(true);
-    m_context->adminRepository()
-        .createCustomSubject(category, code, parseDuration(duration), examLevelId, name)
-        .then(QCoreApplication::instance(), [self = QPointer(this)](QFuture<db::Subject> answer) {
-            if (!self) return;
+    whenDone(
+        m_services.repository.createCustomSubject({.examLevelId = examLevelId,
+                                                   .name = name,
+                                                   .code = code,
+                                                   .category = category,
+                                                   .defaultDurationMinutes = parseDuration(duration)}),
+        this,
+        [](CurriculumTabController *self, const db::Subject &) {
             self->setAdding(false);
-            try {
-                answer.waitForFinished(); // rethrows the save's error
-                self->setAddDialogOpen(false);
-            } catch (...) {
-                self->setAddError(errorMessage(std::current_exception()));
-            }
+            self->setAddDialogOpen(false);
+        },
+        [](CurriculumTabController *self, const QString &error) {
+            self->setAdding(false);
+            self->setAddError(error);
         });
 }
 

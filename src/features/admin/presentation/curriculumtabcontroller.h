@@ -5,13 +5,19 @@
 #include "core/database/tables.h"
 
 #include <QFuture>
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace orvane {
 
-class AppContext;
+class AdminRepository;
+class Notices;
 
 // The Subjects tab: exam-level switches, the subjects of one chosen level with their
 // switches, and the dialog that adds a custom subject.
@@ -36,8 +42,13 @@ public:
     static constexpr int fallbackDuration = 45;
 
     explicit CurriculumTabController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit CurriculumTabController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
+        std::shared_ptr<db::LiveQuery<QList<db::Subject>>> subjects;
+        Notices &notices;
+    };
+    CurriculumTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] LiveListModel *examLevels() const { return m_levels; }
     [[nodiscard]] QString selectedLevelId() const { return m_selectedLevelId; }
@@ -82,7 +93,7 @@ private:
     void setAddError(const QString &error);
     void setAdding(bool adding);
 
-    AppContext *m_context;
+    Services m_services;
     LiveListModel *m_levels;
     LiveListModel *m_allSubjects;
     LiveListFilter *m_subjects;

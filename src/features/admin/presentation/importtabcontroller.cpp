@@ -34,13 +34,20 @@ std::optional<int> wholeNumber(const QString &text)
 
 } // namespace
 
-ImportTabController::ImportTabController(QObject *parent)
-    : ImportTabController(AppContext::instance(), parent)
+namespace {
+
+ImportTabController::Services appServices()
 {
+    AppContext &app = *AppContext::instance();
+    return {app.adminRepository(), app.examLevels(), app.allSubjects(), *app.notices()};
 }
 
-ImportTabController::ImportTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context),
+} // namespace
+
+ImportTabController::ImportTabController(QObject *parent) : ImportTabController(appServices(), parent) {}
+
+ImportTabController::ImportTabController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
       m_files(new LiveListModel({"fileKey", "fileName", "label", "isValid", "examLevelId", "classLevel",
                                  "subjectName", "year", "durationMinutes"},
                                 this)),
@@ -48,11 +55,11 @@ ImportTabController::ImportTabController(AppContext *context, QObject *parent)
 {
     m_files->setRows({}); // nothing to load: the list starts empty
     // The level list is brought up to date first, then what the inspector reads from it.
-    bindLiveList(m_levels, m_context->examLevelsStreamProvider(), [](const db::ExamLevel &l) {
+    bindLiveList(m_levels, m_services.levels.get(), [](const db::ExamLevel &l) {
         return LiveListModel::Row{l.id, {l.id, l.shortName}};
     });
-    connect(m_context->examLevelsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
-    connect(m_context->allSubjectsStreamProvider(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
+    connect(m_services.levels.get(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
+    connect(m_services.subjects.get(), &db::LiveQueryBase::changed, this, &ImportTabController::publish);
     // Listening lasts as long as the tab: drops while it is away are not processed.
     FileDropService *drops = FileDropService::instance();
     connect(drops, &FileDropService::dragStateChanged, this, [this](bool dragging) {
@@ -81,7 +88,7 @@ int ImportTabController::validCount() const
 
 void ImportTabController::notice(const QString &text)
 {
-    m_context->notices()->show(text);
+    m_services.notices.show(text);
 }
 
 LiveListModel::Row ImportTabController::fileRow(const StagedJsonFile &f)
@@ -127,7 +134,7 @@ ImportTabController::Shown ImportTabController::compute() const
     const int classIndex = int(classes.indexOf(f->classLevel));
     s.classLevelIndex = classIndex >= 0 ? classIndex : int(classes.indexOf(QStringLiteral("JSS 3")));
     s.subjectName = f->subjectName;
-    if (const auto &all = m_context->allSubjectsStreamProvider()->value())
+    if (const auto &all = m_services.subjects->value())
         for (const db::Subject &subject : *all)
             if (subject.examLevelId == f->examLevelId) s.subjectChoices << subject.name;
     s.year = f->year;
@@ -220,17 +227,8 @@ void ImportTabController::readNext()
     if (m_reading || m_reads.isEmpty()) return;
     m_reading = true;
     const PendingRead read = m_reads.takeFirst();
-    readLocalFileBytes(read.path).then(QCoreApplication::instance(), [self = QPointer(this), read](
-                                                                         QFuture<std::optional<QByteArray>> done) {
-        if (!self) return;
+    const auto finished = [read](ImportTabController *self, const std::optional<QByteArray> &bytes, bool failed) {
         self->m_reading = false;
-        std::optional<QByteArray> bytes;
-        bool failed = false;
-        try {
-            bytes = done.result();
-        } catch (...) {
-            failed = true;
-        }
         if (bytes) {
             self->stage(baseName(read.path), JsonBankParser::parseBytes(*bytes, baseName(read.path)));
         } else if (read.dropped && failed) {
@@ -241,7 +239,11 @@ void ImportTabController::readNext()
             self->notice(QStringLiteral("Could not read the selected JSON file(s)."));
         }
         self->readNext();
-    });
+    };
+    whenDone(
+        readLocalFileBytes(read.path), this,
+        [finished](ImportTabController *self, const std::optional<QByteArray> &bytes) { finished(self, bytes, false); },
+        [finished](ImportTabController *self, const QString &) { finished(self, std::nullopt, true); });
 }
 
 void ImportTabController::stagePastedText(const QString &text)
@@ -357,7 +359,7 @@ void ImportTabController::importValid()
 
     // One bank after another; the run goes on if the tab goes, only the tab's own changes
     // need it on screen.
-    importStep(std::make_shared<ImportRun>(ImportRun{QPointer(this), &m_context->adminRepository(), valid}), 0);
+    importStep(std::make_shared<ImportRun>(ImportRun{QPointer(this), &m_services.repository, valid}), 0);
 }
 
 void ImportTabController::importStep(std::shared_ptr<ImportRun> run, int index)
@@ -372,21 +374,21 @@ void ImportTabController::importStep(std::shared_ptr<ImportRun> run, int index)
         return;
     }
     const StagedJsonFile &f = run->files[index];
-    run->repository
-        ->importParsedBank(f.classLevel, f.durationMinutes, f.examLevelId, f.result, f.fileName, f.subjectName, f.year)
-        .then(QCoreApplication::instance(), [run, index](QFuture<db::QuestionBank> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                // Banks stored before this one stay; the staging list is left as it was.
-                const QString why = errorMessage(std::current_exception());
-                ImportTabController *self = run->tab;
-                if (!self) return;
-                self->setBusy(false);
-                self->notice(QStringLiteral("Could not import %1: %2").arg(run->files[index].fileName, why));
-                return;
-            }
-            importStep(run, index + 1);
+    // The run goes on when the tab is gone; only the tab's own changes need it.
+    whenDoneAnyway(
+        run->repository->importParsedBank(f.result, {.examLevelId = f.examLevelId,
+                                                     .classLevel = f.classLevel,
+                                                     .subjectName = f.subjectName,
+                                                     .year = f.year,
+                                                     .durationMinutes = f.durationMinutes,
+                                                     .sourceFileName = f.fileName}),
+        [run, index](const db::QuestionBank &) { importStep(run, index + 1); },
+        [run, index](const QString &why) {
+            // Banks stored before this one stay; the staging list is left as it was.
+            ImportTabController *self = run->tab;
+            if (!self) return;
+            self->setBusy(false);
+            self->notice(QStringLiteral("Could not import %1: %2").arg(run->files[index].fileName, why));
         });
 }
 
@@ -396,7 +398,7 @@ void ImportTabController::loadSamples()
     setBusy(true);
     const auto done = [](ImportTabController *self) { self->setBusy(false); };
     whenDone(
-        m_context->adminRepository().importBundledSamples(), this,
+        m_services.repository.importBundledSamples(), this,
         [done](ImportTabController *self, int count) {
             done(self);
             self->notice(count == 0 ? QStringLiteral("All bundled Junior WAEC sample banks are already imported.")

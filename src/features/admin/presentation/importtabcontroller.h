@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +23,7 @@
 namespace orvane {
 
 class AdminRepository;
-class AppContext;
+class Notices;
 
 // One file waiting for import, with the metadata the administrator may override.
 struct StagedJsonFile {
@@ -84,8 +87,13 @@ public:
     static constexpr int latestYear = AdminRepository::latestBankYear;
 
     explicit ImportTabController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit ImportTabController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        AdminRepository &repository;
+        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
+        std::shared_ptr<db::LiveQuery<QList<db::Subject>>> subjects;
+        Notices &notices;
+    };
+    ImportTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] const QList<StagedJsonFile> &staged() const { return m_staged; }
     [[nodiscard]] LiveListModel *files() const { return m_files; }
@@ -208,7 +216,7 @@ private:
     void notice(const QString &text);
     void readNext();
 
-    AppContext *m_context;
+    Services m_services;
     LiveListModel *m_files;
     LiveListModel *m_levels;
     QList<StagedJsonFile> m_staged;
