@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace orvane;
 
 namespace {
@@ -362,6 +364,42 @@ TEST(JsonBankParser, SyntaxErrorsAreSentencesWithLineAndColumn)
         SCOPED_TRACE(valid);
         EXPECT_FALSE(JsonReader::read(valid).error.has_value());
         EXPECT_FALSE(JsonReader::describeProblem(valid).has_value());
+    }
+}
+
+// Plain texts take a quicker reading than the library's; whichever reading a text gets, the
+// value is the library's own, down to the kind of every number.
+TEST(JsonBankParser, ReaderValuesAreTheLibrarysOwn)
+{
+    using Json = nlohmann::ordered_json;
+    const std::function<std::string(const Json &)> shape = [&shape](const Json &v) {
+        std::string out = v.type_name();
+        if (v.is_number_unsigned()) out += "+";
+        if (v.is_structured())
+            for (const auto &item : v.items()) out += "(" + item.key() + ":" + shape(item.value()) + ")";
+        return out;
+    };
+    for (const char *text :
+         {R"({"questions": [{"id": "q-1", "passage": "Line one.\nLine \"two\"\t\\ / \/", "n": 3}], "year": 2025})",
+          "\xEF\xBB\xBF{\"a\": [true, false, null, {}, [], \"\"]}",
+          R"(["\u00e9 \u20AC \ud83d\ude00 \u0000 \b\f\r"])",
+          "[\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xED\x9F\xBF \x7F\"]",
+          "[0, -0, 7, -7, 9223372036854775807, -9223372036854775808, 18446744073709551615]",
+          "[18446744073709551616, -9223372036854775809, 1.5, -2.5E-3, 1e3, 0.0]",
+          " \r\n\t{ \"a\" : { \"b\" : [ [ ] , { } ] } , \"c\" :1 } \n"}) {
+        SCOPED_TRACE(text);
+        const JsonReadResult read = JsonReader::read(text);
+        ASSERT_FALSE(read.error.has_value()) << read.error->toStdString();
+        const Json library = Json::parse(text);
+        EXPECT_EQ(read.value.dump(), library.dump());
+        EXPECT_EQ(shape(read.value), shape(library));
+    }
+    // What the library refuses is refused, whichever reading saw it first.
+    for (const char *text : {R"(["\udc00"])", R"(["\ud83d x"])", "[\"\xED\xA0\x80\"]", "[\"\xC0\xAF\"]",
+                             "[01]", "[1.]", "[tru]", "[\"a\tb\"]", "{\"a\": 1,}", "[1] x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(JsonReader::read(text).error.has_value());
+        EXPECT_FALSE(Json::accept(text));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,238 @@ private:
     Json m_root;
     std::vector<Frame> m_stack;
     std::size_t m_errorPosition = 0;
+};
+
+// A quick reading of plain, well-formed JSON into the same builder. It gives up (answers
+// false) on anything it does not read exactly as nlohmann's lexer does: fractions, exponents,
+// integers out of range, a lone surrogate escape, a byte sequence that is not UTF-8, any
+// syntax error. The caller then reads the text the thorough way, which finds the same value
+// or the precise error. nlohmann scans strings one character at a time; long passages made
+// that most of the time spent reading a bank.
+class QuickReader {
+public:
+    QuickReader(std::string_view s, DomBuilder &builder) : m_s(s), m_builder(builder) {}
+
+    bool run()
+    {
+        if (!m_s.empty() && static_cast<unsigned char>(m_s[0]) == 0xEF) {
+            if (m_s.substr(0, 3) != byteOrderMark) return false;
+            m_pos = 3;
+        }
+        std::vector<char> open; // '{' or '[' of each container being read; the builder limits the depth
+        for (;;) {
+            // A value is due here.
+            skipWhitespace();
+            if (m_pos >= m_s.size()) return false;
+            const char c = m_s[m_pos];
+            if (c == '{' || c == '[') {
+                ++m_pos;
+                if (!(c == '{' ? m_builder.start_object(npos) : m_builder.start_array(npos))) return false;
+                skipWhitespace();
+                const char close = c == '{' ? '}' : ']';
+                if (m_pos < m_s.size() && m_s[m_pos] == close) {
+                    ++m_pos;
+                    c == '{' ? m_builder.end_object() : m_builder.end_array();
+                } else {
+                    open.push_back(c);
+                    if (c == '{' && !member()) return false;
+                    continue;
+                }
+            } else if (!scalar()) {
+                return false;
+            }
+            // After a whole value: close what ends here, then go on with the next value.
+            for (;;) {
+                skipWhitespace();
+                if (open.empty()) return m_pos == m_s.size();
+                if (m_pos >= m_s.size()) return false;
+                const char d = m_s[m_pos++];
+                if (d == ',') {
+                    if (open.back() == '{' && !member()) return false;
+                    break;
+                }
+                if (d != (open.back() == '{' ? '}' : ']')) return false;
+                d == '}' ? m_builder.end_object() : m_builder.end_array();
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    void skipWhitespace()
+    {
+        while (m_pos < m_s.size()) {
+            const char c = m_s[m_pos];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+            ++m_pos;
+        }
+    }
+
+    // A member name and its colon.
+    bool member()
+    {
+        skipWhitespace();
+        if (m_pos >= m_s.size() || m_s[m_pos] != '"' || !string()) return false;
+        if (!m_builder.key(m_text)) return false;
+        skipWhitespace();
+        if (m_pos >= m_s.size() || m_s[m_pos] != ':') return false;
+        ++m_pos;
+        return true;
+    }
+
+    bool scalar()
+    {
+        const char c = m_s[m_pos];
+        if (c == '"') return string() && m_builder.string(m_text);
+        if (c == '-' || (c >= '0' && c <= '9')) return number();
+        for (const std::string_view word : {std::string_view("true"), std::string_view("false"),
+                                            std::string_view("null")}) {
+            if (m_s.substr(m_pos, word.size()) != word) continue;
+            m_pos += word.size();
+            return word == "null" ? m_builder.null() : m_builder.boolean(word == "true");
+        }
+        return false;
+    }
+
+    // Whole numbers only, stored as nlohmann stores them: unsigned without a sign, signed with one.
+    bool number()
+    {
+        const std::size_t start = m_pos;
+        const bool negative = m_s[m_pos] == '-';
+        if (negative) ++m_pos;
+        if (m_pos >= m_s.size() || m_s[m_pos] < '0' || m_s[m_pos] > '9') return false;
+        if (m_s[m_pos] == '0') {
+            ++m_pos;
+        } else {
+            while (m_pos < m_s.size() && m_s[m_pos] >= '0' && m_s[m_pos] <= '9') ++m_pos;
+        }
+        if (m_pos < m_s.size() && (m_s[m_pos] == '.' || m_s[m_pos] == 'e' || m_s[m_pos] == 'E')) return false;
+        const char *first = m_s.data() + start, *last = m_s.data() + m_pos;
+        if (negative) {
+            Json::number_integer_t value = 0;
+            const auto [end, ec] = std::from_chars(first, last, value);
+            return ec == std::errc() && end == last && m_builder.number_integer(value);
+        }
+        Json::number_unsigned_t value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && end == last && m_builder.number_unsigned(value);
+    }
+
+    // The text of the string at m_pos into m_text, escapes decoded.
+    bool string()
+    {
+        m_text.clear();
+        ++m_pos; // the opening quote
+        for (;;) {
+            const std::size_t run = m_pos;
+            while (m_pos < m_s.size()) {
+                const auto b = static_cast<unsigned char>(m_s[m_pos]);
+                if (b < 0x20 || b == '"' || b == '\\' || b >= 0x80) break;
+                ++m_pos;
+            }
+            m_text.append(m_s.data() + run, m_pos - run);
+            if (m_pos >= m_s.size()) return false;
+            const auto b = static_cast<unsigned char>(m_s[m_pos]);
+            if (b == '"') {
+                ++m_pos;
+                return true;
+            }
+            if (b < 0x20) return false;
+            if (b >= 0x80) {
+                const std::size_t length = utf8Length(m_pos);
+                if (length == 0) return false;
+                m_text.append(m_s.data() + m_pos, length);
+                m_pos += length;
+                continue;
+            }
+            if (!escape()) return false;
+        }
+    }
+
+    bool escape()
+    {
+        if (m_pos + 1 >= m_s.size()) return false;
+        const char e = m_s[m_pos + 1];
+        m_pos += 2;
+        switch (e) {
+        case '"': m_text += '"'; return true;
+        case '\\': m_text += '\\'; return true;
+        case '/': m_text += '/'; return true;
+        case 'b': m_text += '\b'; return true;
+        case 'f': m_text += '\f'; return true;
+        case 'n': m_text += '\n'; return true;
+        case 'r': m_text += '\r'; return true;
+        case 't': m_text += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        auto unit = hex4();
+        if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return false;
+        char32_t cp = char32_t(*unit);
+        if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+            if (m_s.substr(m_pos, 2) != "\\u") return false;
+            m_pos += 2;
+            const auto low = hex4();
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + char32_t(*low - 0xDC00);
+        }
+        if (cp < 0x80) {
+            m_text += char(cp);
+        } else if (cp < 0x800) {
+            m_text += char(0xC0 | (cp >> 6));
+            m_text += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            m_text += char(0xE0 | (cp >> 12));
+            m_text += char(0x80 | ((cp >> 6) & 0x3F));
+            m_text += char(0x80 | (cp & 0x3F));
+        } else {
+            m_text += char(0xF0 | (cp >> 18));
+            m_text += char(0x80 | ((cp >> 12) & 0x3F));
+            m_text += char(0x80 | ((cp >> 6) & 0x3F));
+            m_text += char(0x80 | (cp & 0x3F));
+        }
+        return true;
+    }
+
+    std::optional<int> hex4()
+    {
+        if (m_pos + 4 > m_s.size()) return std::nullopt;
+        int value = 0;
+        for (std::size_t k = m_pos; k < m_pos + 4; ++k) {
+            const char h = m_s[k];
+            int d;
+            if (h >= '0' && h <= '9') d = h - '0';
+            else if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
+            else return std::nullopt;
+            value = value * 16 + d;
+        }
+        m_pos += 4;
+        return value;
+    }
+
+    // The length of the well-formed UTF-8 sequence at i (RFC 3629, as nlohmann checks it), or 0.
+    [[nodiscard]] std::size_t utf8Length(std::size_t i) const
+    {
+        const auto at = [&](std::size_t k) { return k < m_s.size() ? static_cast<unsigned char>(m_s[k]) : 0u; };
+        const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+        const unsigned b0 = at(i), b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
+        if (in(b0, 0xC2, 0xDF)) return in(b1, 0x80, 0xBF) ? 2 : 0;
+        if (b0 == 0xE0) return in(b1, 0xA0, 0xBF) && in(b2, 0x80, 0xBF) ? 3 : 0;
+        if (in(b0, 0xE1, 0xEC) || in(b0, 0xEE, 0xEF)) return in(b1, 0x80, 0xBF) && in(b2, 0x80, 0xBF) ? 3 : 0;
+        if (b0 == 0xED) return in(b1, 0x80, 0x9F) && in(b2, 0x80, 0xBF) ? 3 : 0;
+        if (b0 == 0xF0) return in(b1, 0x90, 0xBF) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+        if (in(b0, 0xF1, 0xF3)) return in(b1, 0x80, 0xBF) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+        if (b0 == 0xF4) return in(b1, 0x80, 0x8F) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+        return 0;
+    }
+
+    std::string_view m_s;
+    DomBuilder &m_builder;
+    std::size_t m_pos = 0;
+    std::string m_text;
 };
 
 // "line L, column C: what" for the character at byte offset; columns count characters.
@@ -469,10 +702,14 @@ JsonReadResult JsonReader::read(std::string_view utf8)
 {
     // nlohmann skips one leading byte-order mark itself, and takes a NUL byte for the end
     // of the text: a file with junk after a NUL would pass. JSON text never holds a raw NUL.
+    const bool hasNul = utf8.find('\0') != std::string_view::npos;
+    if (!hasNul) {
+        DomBuilder quick;
+        if (QuickReader(utf8, quick).run()) return {quick.take(), std::nullopt};
+    }
     DomBuilder builder;
     const char *begin = utf8.data();
-    const bool ok = utf8.find('\0') == std::string_view::npos &&
-                    Json::sax_parse(begin, begin + utf8.size(), &builder);
+    const bool ok = !hasNul && Json::sax_parse(begin, begin + utf8.size(), &builder);
     if (ok) return {builder.take(), std::nullopt};
     if (auto problem = describeProblem(utf8)) return {Json(), problem};
     // The reader refused something the finder accepts; point at where the reader stopped.
