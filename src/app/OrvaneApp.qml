@@ -9,29 +9,42 @@ Item {
 
     readonly property Router router: AppContext.router
 
-    // Screen name -> component.
-    readonly property var screens: ({
-        "HomeScreen": { "component": homeScreen },
-        "AuthScreen": { "component": authScreen },
-        "StudentDashboardScreen": { "component": studentDashboardScreen },
-        "PracticeSetupScreen": { "component": practiceSetupScreen },
-        "ExamScreen": { "component": examScreen },
-        "ReviewScreen": { "component": reviewScreen },
-        "AdminGateScreen": { "component": adminGateScreen },
-        "AdminDashboardScreen": { "component": adminDashboardScreen },
-        "NotFound": { "component": notFoundScreen }
+    // Screen name -> its file. A screen's component is made the first time it is shown, so the
+    // start loads the first screen alone, not every screen the app has.
+    readonly property var screenFiles: ({
+        "HomeScreen": "../features/auth/presentation/HomeScreen.qml",
+        "AuthScreen": "../features/auth/presentation/AuthScreen.qml",
+        "StudentDashboardScreen": "../features/practice/presentation/StudentDashboardScreen.qml",
+        "PracticeSetupScreen": "../features/practice/presentation/PracticeSetupScreen.qml",
+        "ExamScreen": "../features/exam/presentation/ExamScreen.qml",
+        "ReviewScreen": "../features/review/presentation/ReviewScreen.qml",
+        "AdminGateScreen": "../features/admin/presentation/AdminGateScreen.qml",
+        "AdminDashboardScreen": "../features/admin/presentation/AdminDashboardScreen.qml",
+        "NotFound": "components/NotFoundScreen.qml"
     })
+    property var components: ({})
+
+    function componentOf(screen) {
+        let component = components[screen]
+        if (!component) {
+            component = Qt.createComponent(Qt.resolvedUrl(screenFiles[screen]))
+            if (component.status === Component.Error)
+                console.warn(component.errorString())
+            components[screen] = component
+        }
+        return component
+    }
 
     function show(change, screen, params) {
         if (change === Router.Pop) {
             stack.pop(StackView.Immediate)
             return
         }
-        const entry = screens[screen]
+        const component = componentOf(screen)
         const properties = Object.assign({}, params)
         if (change === Router.Go)
             stack.clear(StackView.Immediate)
-        stack.push(entry.component, properties, StackView.Immediate)
+        stack.push(component, properties, StackView.Immediate)
     }
 
     Rectangle {
@@ -43,8 +56,9 @@ Item {
     // noticeClearance and the notice floats just above that bar; every other screen gives up
     // the notice's height while it shows.
     readonly property real noticeClearance: {
-        const exam = stack.currentItem as ExamScreen
-        return exam ? exam.noticeClearance : -1
+        // Read by name: naming the exam's type here would load it with the root.
+        const clearance = stack.currentItem ? stack.currentItem["noticeClearance"] : undefined
+        return clearance === undefined ? -1 : clearance
     }
 
     StackView {
@@ -70,14 +84,4 @@ Item {
         anchors.bottomMargin: Math.max(0, root.noticeClearance)
         notices: AppContext.notices
     }
-
-    Component { id: homeScreen; HomeScreen {} }
-    Component { id: authScreen; AuthScreen {} }
-    Component { id: adminGateScreen; AdminGateScreen {} }
-    Component { id: adminDashboardScreen; AdminDashboardScreen {} }
-    Component { id: studentDashboardScreen; StudentDashboardScreen {} }
-    Component { id: practiceSetupScreen; PracticeSetupScreen {} }
-    Component { id: reviewScreen; ReviewScreen {} }
-    Component { id: examScreen; ExamScreen {} }
-    Component { id: notFoundScreen; NotFoundScreen {} }
 }

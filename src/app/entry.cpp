@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
 
 void qml_register_types_Orvane(); // generated with the QML module
@@ -39,8 +40,16 @@ void Entry::loadFonts()
 {
     static const bool loaded = [] {
         for (const char *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf",
-                                 "NotoSansSymbols2-Regular.ttf", "NotoSansMath-Regular.ttf"})
-            QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + QLatin1String(file));
+                                 "NotoSansSymbols2-Regular.ttf", "NotoSansMath-Regular.ttf"}) {
+            // The fonts are stored uncompressed: the font engine reads them where they lie in
+            // the program instead of from a heap copy of each file (a few MiB at every start).
+            const QResource font(QStringLiteral(":/assets/fonts/") + QLatin1String(file));
+            if (font.isValid() && font.compressionAlgorithm() == QResource::NoCompression)
+                QFontDatabase::addApplicationFontFromData(
+                    QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()), font.size()));
+            else
+                QFontDatabase::addApplicationFont(font.fileName());
+        }
         QFont font(QStringLiteral("Noto Sans"));
         font.setPointSizeF(10.5);
         QGuiApplication::setFont(font);

@@ -51,6 +51,8 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
 #endif
     const bool started = refusal.isEmpty() && entry.start();
 
+    // Fonts before the window: fonts added once it exists make it drop its glyph caches.
+    orvane::Entry::loadFonts();
     QQuickView view;
     entry.prepareEngine(*view.engine());
     entry.attachWindow(view);

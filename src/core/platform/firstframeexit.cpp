@@ -10,10 +10,10 @@ namespace orvane {
 bool FirstFrameExit::armIfRequested(QObject *window)
 {
     if (!window || qEnvironmentVariableIntValue(variable) != 1) return false;
-    // frameSwapped comes from the render thread with the threaded render loop: the queued slot
-    // runs on the GUI thread once that frame is on screen.
+    // Handled where it is emitted (the render thread with the threaded render loop): a queued
+    // slot would also time whatever the GUI thread does after the frame.
     auto *probe = new FirstFrameExit(window);
-    return QObject::connect(window, SIGNAL(frameSwapped()), probe, SLOT(frameSwapped()), Qt::QueuedConnection);
+    return QObject::connect(window, SIGNAL(frameSwapped()), probe, SLOT(frameSwapped()), Qt::DirectConnection);
 }
 
 qint64 FirstFrameExit::residentKiB()
