@@ -6,6 +6,7 @@
 #include "core/export/resultexporter.h"
 #include "features/admin/presentation/resultstabcontroller.h"
 
+#include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -47,6 +48,12 @@ QStringList shownSessions(const ResultsTabController &tab)
     QStringList ids;
     for (const SessionResultRow &row : tab.shownRows()) ids << row.sessionId;
     return ids;
+}
+
+// A field of a shown card, by its role name.
+QVariant cell(const QAbstractItemModel &model, int row, const QByteArray &role)
+{
+    return model.data(model.index(row, 0), model.roleNames().key(role, -1));
 }
 
 QStringList tileValues(const Screen &screen)
@@ -103,14 +110,22 @@ private slots:
 
         // Guest rows: the trimmed name, else "Guest Candidate"; the level's short name.
         QTRY_VERIFY(screen.item("resultCard"));
-        const QVariantList rows = tab->rows();
-        QCOMPARE(rows[0].toMap()["title"].toString(), QString::fromUtf8("Ada \u2022 English (2018)"));
-        QVERIFY(rows[0].toMap()["line"].toString().startsWith(
+        const LiveListFilter &rows = *tab->rows();
+        QAbstractItemModelTester shownTester(tab->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester allTester(rows.source(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(cell(rows, 0, "sessionId").toString(), QStringLiteral("s5"));
+        QCOMPARE(cell(rows, 0, "title").toString(), QString::fromUtf8("Ada \u2022 English (2018)"));
+        QVERIFY(cell(rows, 0, "line").toString().startsWith(
             QString::fromUtf8("Guest \u2022 Junior WAEC \u2022 Score: 4/4 (100.0%) \u2022 ")));
-        QCOMPARE(rows[0].toMap()["gradeCode"].toString(), NigerianGrading::gradeForPercentage(100).code);
-        QCOMPARE(rows[2].toMap()["title"].toString(), QString::fromUtf8("Guest Candidate \u2022 Mathematics (2019)"));
-        QCOMPARE(rows[1].toMap()["line"].toString().section(QString::fromUtf8(" \u2022 "), 0, 1),
+        const NigerianGrade top = NigerianGrading::gradeForPercentage(100);
+        QCOMPARE(cell(rows, 0, "gradeCode").toString(), top.code);
+        QCOMPARE(cell(rows, 0, "gradeColor").value<QColor>(), top.color);
+        QCOMPARE(cell(rows, 0, "gradeBackground").value<QColor>(), top.backgroundColor);
+        QCOMPARE(cell(rows, 2, "title").toString(), QString::fromUtf8("Guest Candidate \u2022 Mathematics (2019)"));
+        QCOMPARE(cell(rows, 1, "line").toString().section(QString::fromUtf8(" \u2022 "), 0, 1),
                  QString::fromUtf8("JSS 2 \u2022 Senior WAEC"));
+        // The first card on screen shows the first row.
+        QTRY_COMPARE(screen.item("resultCard")->property("title").toString(), cell(rows, 0, "title").toString());
 
         // The drop-downs and the search field, as a teacher uses them.
         QQuickItem *classBox = screen.item("classFilter")->property("box").value<QQuickItem *>();
@@ -141,6 +156,8 @@ private slots:
         Screen screen;
         seedResults(screen);
         ResultsTabController tab(screen.context());
+        QAbstractItemModelTester shownTester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester allTester(tab.rows()->source(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_COMPARE(tab.shownRows().size(), 5);
         QCOMPARE(tab.subjectChoices().size(), 4); // all + Basic Science, English, Mathematics
         tab.setSubjectFilter(QStringLiteral("English"));
@@ -153,6 +170,125 @@ private slots:
         screen.sql("DELETE FROM exam_sessions WHERE subject_name = 'Mathematics'");
         QTRY_COMPARE(tab.subjectFilter(), QStringLiteral("all"));
         QCOMPARE(shownSessions(tab), QStringList({"s5", "s2"}));
+        QCOMPARE(tab.rows()->count(), 2);
+    }
+
+    // Typing and the drop-downs only change which rows show: the rows are not built again,
+    // the view hears of the rows that come and go, and each figure is announced on its own.
+    void filtersLeaveTheRowsAlone()
+    {
+        Screen screen;
+        seedResults(screen);
+        ResultsTabController tab(screen.context());
+        QTRY_VERIFY(!tab.loading());
+        LiveListModel *all = tab.rows()->source();
+        QAbstractItemModelTester shownTester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester allTester(all, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy allInserted(all, &QAbstractItemModel::rowsInserted), allRemoved(all, &QAbstractItemModel::rowsRemoved),
+            allChanged(all, &QAbstractItemModel::dataChanged), allReset(all, &QAbstractItemModel::modelReset),
+            shownReset(tab.rows(), &QAbstractItemModel::modelReset),
+            shownRemoved(tab.rows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy search(&tab, &ResultsTabController::searchTextChanged),
+            heading(&tab, &ResultsTabController::headingChanged), tiles(&tab, &ResultsTabController::tilesChanged),
+            subjects(&tab, &ResultsTabController::subjectChoicesChanged),
+            levels(&tab, &ResultsTabController::levelChoicesChanged),
+            classFilter(&tab, &ResultsTabController::classFilterChanged);
+
+        for (const QString &typed : {"a", "ad", "ada"}) tab.setSearchText(typed);
+        QCOMPARE(shownSessions(tab), QStringList({"s5", "s2", "s1"}));
+        QCOMPARE(tab.heading(), QStringLiteral("Class Results & Export (3)"));
+        tab.setClassFilter(QStringLiteral("JSS 3"));
+        QCOMPARE(shownSessions(tab), QStringList({"s2", "s1"}));
+        tab.setSearchText(QString());
+        tab.setClassFilter(QStringLiteral("all"));
+        QCOMPARE(shownSessions(tab), QStringList({"s5", "s4", "s3", "s2", "s1"}));
+
+        QCOMPARE(search.size(), 4);
+        QCOMPARE(classFilter.size(), 2);
+        QCOMPARE(heading.size(), 3); // 5 -> 3 -> 2 -> 5 rows
+        QCOMPARE(tiles.size(), 3);
+        QVERIFY(shownRemoved.size() > 0);
+        for (const QSignalSpy *quiet : {&allInserted, &allRemoved, &allChanged, &allReset, &shownReset, &subjects, &levels})
+            QCOMPARE(quiet->size(), 0);
+    }
+
+    // A paper completed while the teacher has scrolled down, and a search typed and cleared,
+    // leave the list where it was instead of jumping back to its top.
+    void listKeepsItsPlace()
+    {
+        Screen screen;
+        // p40 ... p37 are a visitor's papers, p36 ... p01 Kemi's, newest first.
+        screen.sql(R"(
+            INSERT INTO student_users (id, username, display_name, class_level, password_hash, created_at)
+            VALUES ('u1', 'kemi.ade', 'Kemi Ade', 'JSS 1', 'h', 0);
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+            INSERT INTO exam_sessions (id, student_id, guest_name, exam_level_id, subject_id, subject_name,
+                                       bank_ids_json, year_label, exam_look, practice_mode, status, total_questions,
+                                       correct_count, elapsed_seconds, duration_seconds, remaining_seconds, started_at,
+                                       completed_at, updated_at)
+            SELECT printf('p%02d', i), CASE WHEN i > 36 THEN NULL ELSE 'u1' END,
+                   CASE WHEN i > 36 THEN 'Visitor' END, 'junior_waec', 'm', 'Mathematics', '[]', '2019', 'waec',
+                   'timedExam', 'completed', 10, i % 11, 60, 600, 0, 0, 1000 + i * 100, 1000 + i * 100 FROM n;
+        )");
+        QVERIFY(screen.show(tabQml));
+        auto *tab = screen.view()->rootObject()->findChild<ResultsTabController *>();
+        QQuickItem *list = screen.item("resultsList");
+        QVERIFY(tab && list);
+        QTRY_COMPARE(list->property("count").toInt(), 40);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+
+        // Dragged down by hand twice and let go at rest, so that the list stops where it was left,
+        // with the visitor's papers well above the view.
+        const QPoint from = list->mapToScene(QPointF(list->width() * 0.15, list->height() * 0.9)).toPoint();
+        for (int drag = 0; drag < 2; ++drag) {
+            QTest::mousePress(screen.view(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 20; ++step) QTest::mouseMove(screen.view(), from - QPoint(0, step * 20), 15);
+            QTest::mouseRelease(screen.view(), Qt::LeftButton, {}, from - QPoint(0, 400), 300);
+            QTRY_VERIFY(!list->property("moving").toBool());
+        }
+        QVERIFY(list->property("scrolledDown").toBool());
+        // The card in the middle of the view, and how far below the view's top it sits.
+        const auto middleCard = [&] {
+            int row = -1;
+            const qreal top = list->property("contentY").toReal();
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
+                                      Q_ARG(qreal, top + list->height() / 2));
+            return row;
+        };
+        const auto offsetOf = [&](const QString &sessionId) {
+            for (int row = 0; row < tab->rows()->count(); ++row) {
+                if (cell(*tab->rows(), row, "sessionId").toString() != sessionId) continue;
+                QQuickItem *card = nullptr;
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+                return card ? card->y() - list->property("contentY").toReal() : -1e6;
+            }
+            return -1e6;
+        };
+        QVERIFY(middleCard() >= 0);
+        const QString kept = cell(*tab->rows(), middleCard(), "sessionId").toString();
+        const qreal offset = offsetOf(kept);
+        // Below the visitor's papers, so the search for Kemi keeps it.
+        QVERIFY2(kept < QStringLiteral("p30") && offset > 0, qPrintable(kept));
+        screen.grab(QStringLiteral("results_scrolled"));
+
+        screen.sql("INSERT INTO exam_sessions (id, student_id, exam_level_id, subject_id, subject_name, bank_ids_json, "
+                   "year_label, exam_look, practice_mode, status, total_questions, correct_count, elapsed_seconds, "
+                   "duration_seconds, remaining_seconds, started_at, completed_at, updated_at) VALUES ('p41', 'u1', "
+                   "'junior_waec', 'm', 'Mathematics', '[]', '2019', 'waec', 'timedExam', 'completed', 10, 9, 60, 600, "
+                   "0, 0, 9000, 9000)");
+        QTRY_COMPARE(list->property("count").toInt(), 41);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        QCOMPARE(offsetOf(kept), offset);
+
+        screen.type(QStringLiteral("resultsSearchField"), QStringLiteral("kemi"));
+        QTRY_COMPARE(list->property("count").toInt(), 37);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        QCOMPARE(offsetOf(kept), offset);
+        screen.type(QStringLiteral("resultsSearchField"), QString());
+        QTRY_COMPARE(list->property("count").toInt(), 41);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        QCOMPARE(offsetOf(kept), offset);
+        screen.grab(QStringLiteral("results_scrolled_after"));
     }
 
     void exportsWriteWhatIsShown()

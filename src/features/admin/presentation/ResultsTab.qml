@@ -49,8 +49,7 @@ Item {
         font.pixelSize: Theme.fontSubtitle
     }
 
-    // The heading, exports and filters stay in view while the cards scroll; typing in the
-    // search field keeps its focus when the list below is rebuilt.
+    // The heading, exports and filters stay in view while the cards scroll.
     Column {
         id: top
         anchors.top: parent.top
@@ -224,7 +223,7 @@ Item {
             AppCard {
                 objectName: "resultsEmptyCard"
                 width: parent.width
-                visible: results.rows.length === 0
+                visible: results.rows.count === 0
                 Text {
                     anchors.fill: parent
                     text: "No completed exam sessions match the current filters yet."
@@ -237,13 +236,16 @@ Item {
 
         delegate: AppCard {
             id: resultCard
-            required property var modelData
+            required property string sessionId
+            required property string gradeCode
+            required property color gradeColor
+            required property color gradeBackground
+            required property string title
+            required property string line
             objectName: "resultCard"
             x: (list.width - list.columnWidth) / 2
             width: list.columnWidth
             padding: Theme.spaceM
-            property string title: resultCard.modelData.title
-            property string line: resultCard.modelData.line
             RowLayout {
                 anchors.fill: parent
                 spacing: Theme.spaceM
@@ -251,11 +253,11 @@ Item {
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
                     radius: 10
-                    color: resultCard.modelData.gradeBackground
+                    color: resultCard.gradeBackground
                     Text {
                         anchors.centerIn: parent
-                        text: resultCard.modelData.gradeCode
-                        color: resultCard.modelData.gradeColor
+                        text: resultCard.gradeCode
+                        color: resultCard.gradeColor
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }
@@ -265,7 +267,7 @@ Item {
                     spacing: 2
                     Text {
                         Layout.fillWidth: true
-                        text: resultCard.modelData.title
+                        text: resultCard.title
                         elide: Text.ElideRight
                         color: Theme.text
                         font.pixelSize: Theme.fontBody
@@ -273,7 +275,7 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: resultCard.modelData.line
+                        text: resultCard.line
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontLabel
@@ -283,7 +285,7 @@ Item {
                     objectName: "inspectButton"
                     kind: "tonal"
                     text: "Inspect"
-                    onClicked: results.inspect(resultCard.modelData.sessionId)
+                    onClicked: results.inspect(resultCard.sessionId)
                 }
             }
         }
