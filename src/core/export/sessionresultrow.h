@@ -28,3 +28,7 @@ struct SessionResultRow {
 };
 
 } // namespace orvane
+
+// Every member moves by its bytes (implicitly shared texts, a date-time), so lists of
+// thousands of rows grow and reorder with memmove instead of member-wise moves.
+Q_DECLARE_TYPEINFO(orvane::SessionResultRow, Q_RELOCATABLE_TYPE);
