@@ -175,8 +175,14 @@ JsonBankParseResult parseUtf8(std::string_view utf8, const QString &fileName, co
     JsonReadResult read = JsonReader::read(utf8);
     if (read.error)
         return JsonBankParser::errorResult(QStringLiteral("Invalid JSON syntax: ") + *read.error, clock);
-    const Json &root = read.value;
+    return JsonBankParser::parseDocument(read.value, fileName, clock);
+}
 
+} // namespace
+
+JsonBankParseResult JsonBankParser::parseDocument(const nlohmann::ordered_json &root, const QString &fileName,
+                                                  const Clock &clock)
+{
     JsonBankParseResult result;
     result.year = JsonBankParser::fallbackYear(fileName, clock);
     const Json *questions = nullptr;
@@ -215,8 +221,6 @@ JsonBankParseResult parseUtf8(std::string_view utf8, const QString &fileName, co
     for (const Json &element : elements) examineQuestion(element, ++n, result, lastPassage);
     return result;
 }
-
-} // namespace
 
 JsonBankParseResult JsonBankParser::errorResult(const QString &message, const Clock &clock)
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 
 namespace orvane {
@@ -59,6 +61,10 @@ public:
     // Text already in memory (pasted text, the bundled samples).
     [[nodiscard]] static JsonBankParseResult parseString(const QString &text, const QString &fileName,
                                                          const Clock &clock = systemClock());
+    // A document already in memory, as the other bank formats build it: the same rules and
+    // messages as a file of that JSON, without the size check.
+    [[nodiscard]] static JsonBankParseResult parseDocument(const nlohmann::ordered_json &root, const QString &fileName,
+                                                           const Clock &clock = systemClock());
     // The worked example of the format, two-space indented.
     [[nodiscard]] static QString sampleTemplateJson();
 

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -302,6 +304,53 @@ QFuture<QList<db::Question>> AdminRepository::getQuestionsForBank(const QString 
 {
     return m_database.run([bankId](db::Connection &c) {
         return db::tables::questions.select(c, "WHERE bank_id = ? ORDER BY order_index", bankId);
+    });
+}
+
+QFuture<JsonBankParseResult> AdminRepository::readBankContent(const QString &bankId)
+{
+    return m_database.run([bankId](db::Connection &c) {
+        const auto banks = db::tables::questionBanks.select(c, "WHERE id = ?", bankId);
+        if (banks.isEmpty()) throw UserError(QStringLiteral("There is no question bank with the id \"%1\".").arg(bankId));
+        const db::QuestionBank &bank = banks.first();
+        JsonBankParseResult content;
+        content.examLevelId = bank.examLevelId;
+        content.classLevel = bank.classLevel;
+        content.subjectName = c.scalar<QString>("SELECT name FROM subjects WHERE id = ?", bank.subjectId);
+        content.year = bank.year;
+        content.durationMinutes = bank.durationMinutes;
+        content.instructions = bank.instructions;
+        for (const db::Question &row : db::tables::questions.select(c, "WHERE bank_id = ? ORDER BY order_index", bankId)) {
+            ParsedQuestion q;
+            q.id = row.externalId;
+            q.section = row.section;
+            q.passage = row.passage;
+            q.questionText = row.questionText;
+            // Written by this program as a flat object of letter to text.
+            const auto options = nlohmann::ordered_json::parse(row.optionsJson.toStdString(), nullptr, false);
+            if (options.is_object())
+                for (const auto &[letter, text] : options.items())
+                    if (text.is_string())
+                        q.options.insert(QString::fromStdString(letter), QString::fromStdString(text.get<std::string>()));
+            q.correctOption = row.correctOption;
+            q.explanation = row.explanation;
+            q.topic = row.topic;
+            q.difficulty = row.difficulty;
+            content.questions.append(std::move(q));
+        }
+        return content;
+    });
+}
+
+QFuture<QStringList> AdminRepository::findBanksBySourceFile(const QString &fileName)
+{
+    return m_database.run([fileName](db::Connection &c) {
+        QStringList ids;
+        auto st = c.prepare("SELECT id FROM question_banks WHERE source_file_name = ? "
+                            "ORDER BY imported_at DESC, rowid DESC");
+        st.bindAll(fileName);
+        while (st.step()) ids << st.get<QString>(0);
+        return ids;
     });
 }
 

@@ -81,6 +81,11 @@ public:
     // Every bank, archived ones too: newest year first, then newest import first.
     db::LiveQuery<QList<BankSummary>> *watchQuestionBanks(QObject *parent = nullptr);
     QFuture<QList<db::Question>> getQuestionsForBank(const QString &bankId);
+    // A stored bank as a file would carry it (subject name, year, class, level, duration,
+    // instructions; questions in order with their file ids), for export. An unknown id is a UserError.
+    QFuture<JsonBankParseResult> readBankContent(const QString &bankId);
+    // Ids of the banks imported from a file of that name, newest first.
+    QFuture<QStringList> findBanksBySourceFile(const QString &fileName);
     // Sessions (any status) that drew at least one question from the bank.
     QFuture<int> countSessionsReferencingBank(const QString &bankId);
     // Deletes the bank with its questions when no session drew from it (true); otherwise
