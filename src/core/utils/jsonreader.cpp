@@ -16,6 +16,23 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// The four hex digits of a \u escape starting at i, or nothing.
+std::optional<int> hex4At(std::string_view s, std::size_t i)
+{
+    if (i + 4 > s.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const char h = s[k];
+        int d;
+        if (h >= '0' && h <= '9') d = h - '0';
+        else if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
+        else if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
+        else return std::nullopt;
+        value = value * 16 + d;
+    }
+    return value;
+}
+
 // Builds the value from nlohmann's (iterative) SAX events. Differs from the library's own
 // builder in two ways that matter for untrusted files: it stops at maxDepth, and members
 // are looked up through a hash index once an object grows, so an object with a million
@@ -314,18 +331,8 @@ private:
 
     std::optional<int> hex4()
     {
-        if (m_pos + 4 > m_s.size()) return std::nullopt;
-        int value = 0;
-        for (std::size_t k = m_pos; k < m_pos + 4; ++k) {
-            const char h = m_s[k];
-            int d;
-            if (h >= '0' && h <= '9') d = h - '0';
-            else if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
-            else return std::nullopt;
-            value = value * 16 + d;
-        }
-        m_pos += 4;
+        const std::optional<int> value = hex4At(m_s, m_pos);
+        if (value) m_pos += 4;
         return value;
     }
 
@@ -572,21 +579,7 @@ private:
         }
     }
 
-    [[nodiscard]] std::optional<int> hex4(std::size_t i) const
-    {
-        if (i + 4 > m_s.size()) return std::nullopt;
-        int value = 0;
-        for (std::size_t k = i; k < i + 4; ++k) {
-            const char h = m_s[k];
-            int d;
-            if (h >= '0' && h <= '9') d = h - '0';
-            else if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
-            else return std::nullopt;
-            value = value * 16 + d;
-        }
-        return value;
-    }
+    [[nodiscard]] std::optional<int> hex4(std::size_t i) const { return hex4At(m_s, i); }
 
     std::optional<QString> scanNumber()
     {

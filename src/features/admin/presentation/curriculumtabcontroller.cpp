@@ -1,6 +1,7 @@
 #include "curriculumtabcontroller.h"
 
-#include "app/appcontext.h"
+#include "core/platform/notices.h"
+#include "features/admin/data/adminrepository.h"
 #include "core/utils/continuation.h"
 #include "core/database/usererror.h"
 
@@ -9,17 +10,8 @@
 
 namespace orvane {
 
-namespace {
 
-CurriculumTabController::Services appServices()
-{
-    AppContext &app = *AppContext::instance();
-    return {app.adminRepository(), app.examLevels(), app.allSubjects(), *app.notices()};
-}
-
-} // namespace
-
-CurriculumTabController::CurriculumTabController(QObject *parent) : CurriculumTabController(appServices(), parent) {}
+CurriculumTabController::CurriculumTabController(QObject *parent) : CurriculumTabController(CatalogueServices::ofApp(), parent) {}
 
 CurriculumTabController::CurriculumTabController(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),

@@ -5,6 +5,7 @@
 #include "core/database/tables.h"
 
 #include <QFuture>
+#include "catalogueservices.h"
 #include "core/database/livequery.h"
 #include "core/database/tables.h"
 
@@ -42,12 +43,7 @@ public:
     static constexpr int fallbackDuration = 45;
 
     explicit CurriculumTabController(QObject *parent = nullptr);
-    struct Services {
-        AdminRepository &repository;
-        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
-        std::shared_ptr<db::LiveQuery<QList<db::Subject>>> subjects;
-        Notices &notices;
-    };
+    using Services = CatalogueServices;
     CurriculumTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] LiveListModel *examLevels() const { return m_levels; }
