@@ -1,5 +1,7 @@
 #include "livelistfilter.h"
 
+#include <climits>
+
 namespace orvane {
 
 LiveListFilter::LiveListFilter(LiveListModel *source, QList<QByteArray> searchRoles, QObject *parent)
@@ -10,11 +12,15 @@ LiveListFilter::LiveListFilter(LiveListModel *source, QList<QByteArray> searchRo
         Q_ASSERT_X(field >= 0, "LiveListFilter", role.constData());
         if (field >= 0) m_searchFields.append(field);
     }
-    connect(source, &QAbstractItemModel::rowsInserted, this, &LiveListFilter::refilter);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, &LiveListFilter::refilter);
-    connect(source, &QAbstractItemModel::rowsMoved, this, &LiveListFilter::refilter);
-    connect(source, &QAbstractItemModel::modelReset, this, &LiveListFilter::refilter);
-    connect(source, &QAbstractItemModel::layoutChanged, this, &LiveListFilter::refilter);
+    const auto rowsMoved = [this] {
+        m_sourceMoved = true;
+        refilter();
+    };
+    connect(source, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(source, &QAbstractItemModel::rowsMoved, this, rowsMoved);
+    connect(source, &QAbstractItemModel::modelReset, this, rowsMoved);
+    connect(source, &QAbstractItemModel::layoutChanged, this, rowsMoved);
     connect(source, &QAbstractItemModel::dataChanged, this, &LiveListFilter::forwardDataChanged);
     refilter();
 }
@@ -39,7 +45,7 @@ bool LiveListFilter::accepts(int sourceRow, const QString &needle) const
     if (needle.isEmpty()) return true;
     const QVariantList &values = m_source->rows().at(sourceRow).values;
     for (int field : m_searchFields)
-        if (values.value(field).toString().toLower().contains(needle)) return true;
+        if (field < values.size() && values.at(field).toString().contains(needle, Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -47,6 +53,11 @@ void LiveListFilter::refilter()
 {
     if (!m_source) return;
     const QString needle = m_search.trimmed().toLower();
+    if (!m_sourceMoved) {
+        narrowOrWiden(needle);
+        return;
+    }
+    m_sourceMoved = false;
     QList<Entry> next;
     QHash<QString, int> sourceRows;
     for (int row = 0; row < m_source->count(); ++row) {
@@ -60,6 +71,43 @@ void LiveListFilter::refilter()
     applyDiff(
         m_rows, std::move(next), [](const Entry &entry) -> const QString & { return entry.key; },
         [](const Entry &, const Entry &) { return QList<int>(); });
+    if (count() != before) emit countChanged();
+}
+
+void LiveListFilter::narrowOrWiden(const QString &needle)
+{
+    // The source rows are where the shown ones point: old and new shown rows are both in
+    // source order, so one merge by source row finds the runs to remove and to insert,
+    // without looking up a single key (typing must not cost a hash of every row).
+    QList<int> next;
+    for (int row = 0; row < m_source->count(); ++row)
+        if (accepts(row, needle)) next.append(row);
+    const int before = count();
+    qsizetype at = 0, from = 0;
+    while (at < m_rows.size() || from < next.size()) {
+        const auto nextRow = [&](qsizetype i) { return i < next.size() ? next[i] : INT_MAX; };
+        if (at < m_rows.size() && m_rows[at].sourceRow == nextRow(from)) {
+            ++at;
+            ++from;
+        } else if (at < m_rows.size() && m_rows[at].sourceRow < nextRow(from)) {
+            qsizetype last = at;
+            while (last + 1 < m_rows.size() && m_rows[last + 1].sourceRow < nextRow(from)) ++last;
+            beginRemoveRows({}, int(at), int(last));
+            m_rows.remove(at, last - at + 1);
+            endRemoveRows();
+        } else {
+            const int upTo = at < m_rows.size() ? m_rows[at].sourceRow : INT_MAX;
+            qsizetype last = from;
+            while (last + 1 < next.size() && next[last + 1] < upTo) ++last;
+            const qsizetype n = last - from + 1;
+            beginInsertRows({}, int(at), int(at + n - 1));
+            m_rows.insert(at, n, Entry{});
+            for (qsizetype k = 0; k < n; ++k) m_rows[at + k] = {m_source->key(next[from + k]), next[from + k]};
+            endInsertRows();
+            at += n;
+            from = last + 1;
+        }
+    }
     if (count() != before) emit countChanged();
 }
 

@@ -49,6 +49,8 @@ private:
         int sourceRow;
     };
     [[nodiscard]] bool accepts(int sourceRow, const QString &needle) const;
+    // refilter() when only the search or the rule changed.
+    void narrowOrWiden(const QString &needle);
     void forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
 
     QPointer<LiveListModel> m_source;
@@ -56,6 +58,8 @@ private:
     std::function<bool(const LiveListModel &, int)> m_accept;
     QString m_search;
     QList<Entry> m_rows;
+    // Whether the source's rows came, went or moved since the last refilter.
+    bool m_sourceMoved = true;
 };
 
 } // namespace orvane
