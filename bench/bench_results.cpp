@@ -310,7 +310,7 @@ static void BM_ResultsTabSearchKeystroke20k(benchmark::State &state)
     auto database = std::make_unique<db::AppDatabase>(path);
     wait(database->ensureSeeded());
     AppContext context(std::move(database));
-    ResultsTabController tab(&context);
+    ResultsTabController tab; // on the context just made
     waitUntilFalse(&tab, "loading");
     if (tab.shownRows().size() != 18000) state.SkipWithError("the tab did not load the 18,000 completed papers");
     NotifyRecorder recorder(&tab);

@@ -84,11 +84,6 @@ public:
     // Every student account by display name.
     Shared<QList<db::StudentUser>> allStudents() { return m_allStudents.acquire(); }
 
-    // Held for the rest of the run, for controllers that do not hold their own yet.
-    db::LiveQuery<QList<SessionResultRow>> *completedResultsStreamProvider() { return keep(completedResults()); }
-    db::LiveQuery<QList<db::ExamLevel>> *examLevelsStreamProvider() { return keep(examLevels()); }
-    db::LiveQuery<QList<db::Subject>> *allSubjectsStreamProvider() { return keep(allSubjects()); }
-
     // Whether an Admin PIN exists; read on first use, read again when invalidated.
     HasAdminPinProvider *hasAdminPinProvider();
     // One exam controller per session id, disposed when no screen uses it.
@@ -97,12 +92,6 @@ public:
     [[nodiscard]] ReviewReportProvider &reviewReportProvider() { return m_reviewReports; }
 
 private:
-    template <class Q> Q *keep(std::shared_ptr<Q> held)
-    {
-        m_kept.insert(held.get(), held);
-        return held.get();
-    }
-
     std::unique_ptr<db::AppDatabase> m_database;
     std::unique_ptr<Clock> m_clock;
     AdminRepository m_adminRepository;
@@ -125,7 +114,6 @@ private:
     Queries<QList<db::ExamLevel>> m_examLevels;
     Queries<QList<SessionResultRow>> m_completedResults;
     Queries<QList<db::StudentUser>> m_allStudents;
-    QHash<void *, std::shared_ptr<void>> m_kept;
     HasAdminPinProvider *m_hasAdminPin = nullptr;
     ExamControllerHolder *m_examControllers = nullptr;
     ReviewReportProvider m_reviewReports{m_examRepository};

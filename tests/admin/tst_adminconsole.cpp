@@ -160,6 +160,22 @@ private slots:
         QVERIFY(!screen.item("studentsTab"));
     }
 
+    // The class results (the largest read) run while the Results tab shows them, and no
+    // longer once another tab is shown: exam saves elsewhere do not re-run them.
+    void resultsQueryRunsOnlyWhileTheTabIsShown()
+    {
+        Screen screen;
+        QVERIFY(openConsole(screen, 4));
+        QTRY_VERIFY(screen.shown("resultsTab"));
+        QPointer<QObject> results = screen.context()->completedResults().get();
+        QTRY_VERIFY(screen.context()->completedResults()->value().has_value());
+        QCOMPARE(screen.context()->completedResults().get(), results.data()); // the tab's, shared
+
+        screen.click("railTab5");
+        QTRY_VERIFY(screen.shown("settingsTab"));
+        QTRY_VERIFY(results.isNull());
+    }
+
     void homeKeepsTheConsoleUnlockedAndLockExitLocksIt()
     {
         Screen screen;

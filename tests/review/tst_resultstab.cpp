@@ -155,7 +155,7 @@ private slots:
     {
         Screen screen;
         seedResults(screen);
-        ResultsTabController tab(screen.context());
+        ResultsTabController tab; // on the screen's services
         QAbstractItemModelTester shownTester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester allTester(tab.rows()->source(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_COMPARE(tab.shownRows().size(), 5);
@@ -179,7 +179,7 @@ private slots:
     {
         Screen screen;
         seedResults(screen);
-        ResultsTabController tab(screen.context());
+        ResultsTabController tab; // on the screen's services
         QTRY_VERIFY(!tab.loading());
         LiveListModel *all = tab.rows()->source();
         QAbstractItemModelTester shownTester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -296,7 +296,7 @@ private slots:
         Screen screen;
         seedResults(screen);
         QTemporaryDir out;
-        ResultsTabController tab(screen.context());
+        ResultsTabController tab; // on the screen's services
         QTRY_COMPARE(tab.shownRows().size(), 5);
         QSignalSpy asked(&tab, &ResultsTabController::saveDialogRequested);
 
@@ -373,7 +373,7 @@ private slots:
     {
         Screen screen;
         seedResults(screen);
-        ResultsTabController tab(screen.context());
+        ResultsTabController tab; // on the screen's services
         screen.context()->adminUnlocked()->unlock();
         screen.context()->router()->go(QStringLiteral("/admin"));
         tab.inspect(QStringLiteral("s2"));

@@ -30,21 +30,30 @@ const QString &text(const QVariantList &values, Field field)
 }
 } // namespace
 
-ResultsTabController::ResultsTabController(QObject *parent) : ResultsTabController(AppContext::instance(), parent) {}
+ResultsTabController::ResultsTabController(QObject *parent)
+    : ResultsTabController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{app.completedResults(), app.examLevels(), *app.settings(),
+                              *app.router(),          *app.notices(),   app.clock()};
+          }(),
+          parent)
+{
+}
 
-ResultsTabController::ResultsTabController(AppContext *context, QObject *parent)
-    : QObject(parent), m_context(context), m_papers(new LiveListModel(rowRoles(), this)),
+ResultsTabController::ResultsTabController(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_papers(new LiveListModel(rowRoles(), this)),
       m_shown(new LiveListFilter(m_papers, {"candidateName", "username", "subjectName", "classLevel"}, this)),
-      m_export(*context->notices(), [this] { return isShown(); })
+      m_export(m_services.notices, [this] { return isShown(); })
 {
     m_shown->setPredicate([this](const LiveListModel &papers, int row) { return passes(papers.rows().at(row).values); });
-    auto *query = m_context->completedResultsStreamProvider();
+    auto *query = m_services.results.get();
     bindLiveList(m_papers, query, &ResultsTabController::row);
     // After the model has taken the new rows.
     connect(query, &db::LiveQueryBase::changed, this, &ResultsTabController::papersArrived);
     connect(m_papers, &LiveListModel::loadingChanged, this, &ResultsTabController::loadingChanged);
     connect(m_papers, &LiveListModel::errorChanged, this, &ResultsTabController::loadFailedChanged);
-    connect(m_context->examLevelsStreamProvider(), &db::LiveQueryBase::changed, this,
+    connect(m_services.levels.get(), &db::LiveQueryBase::changed, this,
             &ResultsTabController::levelChoicesChanged);
     connect(&m_export, &ExportFlow::runningChanged, this, [this] {
         emit exportingChanged();
@@ -83,7 +92,7 @@ LiveListModel::Row ResultsTabController::row(const SessionResultRow &result)
 
 void ResultsTabController::papersArrived()
 {
-    auto *query = m_context->completedResultsStreamProvider();
+    auto *query = m_services.results.get();
     // As the model: a failed run keeps the rows of the last good one.
     if (query->value() && !query->hasError()) m_all = *query->value();
     Q_ASSERT(m_all.size() == m_papers->count());
@@ -199,7 +208,7 @@ QList<SessionResultRow> ResultsTabController::shownRows() const
 QVariantList ResultsTabController::levelChoices() const
 {
     QVariantList choices{choice(QStringLiteral("All Exam Levels"), classresults::all)};
-    const auto &levels = m_context->examLevelsStreamProvider()->value();
+    const auto &levels = m_services.levels->value();
     for (const db::ExamLevel &level : levels.value_or(QList<db::ExamLevel>()))
         choices.append(choice(level.shortName, level.id));
     return choices;
@@ -243,12 +252,12 @@ QUrl ResultsTabController::documentsFolder()
 
 QString ResultsTabController::stamp() const
 {
-    return m_context->clock().now().toString(QStringLiteral("yyyyMMdd_HHmm"));
+    return m_services.clock.now().toString(QStringLiteral("yyyyMMdd_HHmm"));
 }
 
 bool ResultsTabController::isShown() const
 {
-    return m_context->router()->screen() == QLatin1String("AdminDashboardScreen");
+    return m_services.router.screen() == QLatin1String("AdminDashboardScreen");
 }
 
 void ResultsTabController::exportCsv()
@@ -270,8 +279,8 @@ void ResultsTabController::exportPdf()
     if (!canExport()) return;
     const QList<SessionResultRow> rows = shownRows();
     const QString summary = classresults::filterSummary(
-        m_filters, m_context->examLevelsStreamProvider()->value().value_or(QList<db::ExamLevel>()));
-    const SchoolBranding branding = m_context->settings()->schoolBrandingProvider();
+        m_filters, m_services.levels->value().value_or(QList<db::ExamLevel>()));
+    const SchoolBranding branding = m_services.settings.schoolBrandingProvider();
     m_pendingExtension = QStringLiteral("pdf");
     m_export.start([=] { return ResultExporter::buildClassResultsPdf(branding, summary, rows); },
                    {QStringLiteral("Export Printable Class Results Sheet (PDF)"),
@@ -282,7 +291,7 @@ void ResultsTabController::exportPdf()
 
 void ResultsTabController::inspect(const QString &sessionId)
 {
-    m_context->router()->push(QStringLiteral("/review/") + sessionId);
+    m_services.router.push(QStringLiteral("/review/") + sessionId);
 }
 
 } // namespace orvane

@@ -2,6 +2,8 @@
 
 #include "app/models/livelistfilter.h"
 #include "app/models/livelistmodel.h"
+#include "core/database/livequery.h"
+#include "core/database/tables.h"
 #include "core/export/resultfigures.h"
 #include "core/platform/exportflow.h"
 #include "features/admin/data/classresults.h"
@@ -12,9 +14,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace orvane {
 
-class AppContext;
+class Clock;
+class Notices;
+class Router;
+class SettingsProviders;
 
 // The console's class results: the live completed papers through the four filters, the
 // headline figures, one card per paper, and the CSV and PDF exports of what is shown.
@@ -43,8 +50,15 @@ class ResultsTabController : public QObject {
 
 public:
     explicit ResultsTabController(QObject *parent = nullptr);
-    // For tests: a controller on a given context instead of the app-wide one.
-    explicit ResultsTabController(AppContext *context, QObject *parent = nullptr);
+    struct Services {
+        std::shared_ptr<db::LiveQuery<QList<SessionResultRow>>> results;
+        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
+        SettingsProviders &settings;
+        Router &router;
+        Notices &notices;
+        const Clock &clock;
+    };
+    ResultsTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const { return m_papers->loading(); }
     [[nodiscard]] bool loadFailed() const { return !m_papers->error().isEmpty(); }
@@ -107,7 +121,7 @@ private:
     [[nodiscard]] QString stamp() const;
     [[nodiscard]] bool isShown() const;
 
-    AppContext *m_context;
+    Services m_services;
     classresults::Filters m_filters;
     // Every completed paper, in the order of the source model's rows.
     QList<SessionResultRow> m_all;
