@@ -287,10 +287,10 @@ private slots:
 
         for (const QSize size : {QSize(1280, 720), QSize(700, 720)}) {
             screen.view()->resize(size);
-            QTest::qWait(50);
+            QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
             screen.grab(QStringLiteral("practice_setup_%1").arg(size.width()));
             screen.item("setupScroll")->setProperty("contentY", 700);
-            QTest::qWait(50);
+            QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
             screen.grab(QStringLiteral("practice_setup_%1_steps").arg(size.width()));
             screen.item("setupScroll")->setProperty("contentY", 0);
         }
