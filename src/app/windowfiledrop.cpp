@@ -42,7 +42,7 @@ WindowFileDrop::WindowFileDrop(QWindow &window) : QObject(&window)
     window.installEventFilter(this);
 }
 
-QStringList WindowFileDrop::jsonPaths(const QDropEvent &event)
+QStringList WindowFileDrop::bankPaths(const QDropEvent &event)
 {
     QStringList paths;
     if (!event.mimeData()) return paths;
@@ -50,7 +50,7 @@ QStringList WindowFileDrop::jsonPaths(const QDropEvent &event)
         if (!url.isLocalFile()) continue;
         const QString path = QDir::toNativeSeparators(url.toLocalFile());
         const QByteArray utf8 = path.toUtf8();
-        if (isJsonFilePath(std::string_view(utf8.constData(), std::size_t(utf8.size())))) paths << path;
+        if (isBankFilePath(std::string_view(utf8.constData(), std::size_t(utf8.size())))) paths << path;
     }
     return paths;
 }
@@ -84,7 +84,7 @@ bool WindowFileDrop::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         if (!m_dragging && !carriesLocalFiles(*drop)) return false;
         acceptAsCopy(*drop);
-        const QStringList paths = jsonPaths(*drop);
+        const QStringList paths = bankPaths(*drop);
         setDragging(false);
         if (!paths.isEmpty())
             FileDropService::instance()->handleMethodCall(QStringLiteral("onFilesDropped"), paths);

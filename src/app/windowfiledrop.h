@@ -9,7 +9,7 @@ class QWindow;
 namespace orvane {
 
 // Watches one window for files dragged in from the file manager (Explorer, XDND) and reports
-// them on the "orvane/file_drop" channel: the drag state, then the JSON files of the drop.
+// them on the "orvane/file_drop" channel: the drag state, then the question-bank files of the drop.
 // It sits in front of the scene, so file drags never reach items; other drags still do.
 class WindowFileDrop : public QObject {
     Q_OBJECT
@@ -18,8 +18,8 @@ public:
     // Installs itself on the window, which owns it.
     explicit WindowFileDrop(QWindow &window);
 
-    // The full local paths of the drop's JSON files, in the drop's order, native separators.
-    static QStringList jsonPaths(const QDropEvent &event);
+    // The full local paths of the drop's .json, .txt and .csv files, in the drop's order, native separators.
+    static QStringList bankPaths(const QDropEvent &event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

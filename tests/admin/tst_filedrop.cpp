@@ -5,6 +5,7 @@
 #include "support/screenharness.h"
 
 #include "core/platform/filedropservice.h"
+#include "core/utils/bankfiles.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/presentation/importtabcontroller.h"
 
@@ -82,9 +83,11 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QStringList>("forwarded");
 
-        QTest::newRow("json among others") << QStringList{"/tmp/x/a.json", "/tmp/x/notes.txt", "/tmp/x/B.JSON"}
-                                           << true << QStringList{"/tmp/x/a.json", "/tmp/x/B.JSON"};
-        QTest::newRow("no json") << QStringList{"/tmp/x/photo.png"} << true << QStringList{};
+        QTest::newRow("banks among others")
+            << QStringList{"/tmp/x/a.json", "/tmp/x/notes.txt", "/tmp/x/photo.png", "/tmp/x/B.JSON", "/tmp/x/marks.CSV",
+                           "/tmp/x/report.docx", "/tmp/x/csv"}
+            << true << QStringList{"/tmp/x/a.json", "/tmp/x/notes.txt", "/tmp/x/B.JSON", "/tmp/x/marks.CSV"};
+        QTest::newRow("no bank") << QStringList{"/tmp/x/photo.png"} << true << QStringList{};
         QTest::newRow("bare .json") << QStringList{"/tmp/x/.json"} << true << QStringList{"/tmp/x/.json"};
         QTest::newRow("json without dot") << QStringList{"/tmp/x/json"} << true << QStringList{};
         QTest::newRow("non-ASCII name") << QStringList{QStringLiteral("/tmp/x/Ṣadé ìbéèrè.json")} << true
@@ -154,12 +157,13 @@ private slots:
 
         Dragging drag(screen.view(), {path});
         QVERIFY(drag.enter());
-        QTRY_COMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Release to stage JSON file(s)"));
+        QTRY_COMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Release to stage question bank file(s)"));
         QVERIFY(drag.drop());
         QTRY_VERIFY(screen.shown(QStringLiteral("stagedChip0")));
         QCOMPARE(screen.child(QStringLiteral("stagedChip0"), QStringLiteral("chipLabel"))->property("text").toString(),
                  QStringLiteral("Ṣadé English.json (%1)").arg(count));
-        QCOMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Drag & drop .json question bank files here"));
+        QCOMPARE(screen.text(QStringLiteral("dropZoneText")),
+                 QStringLiteral("Drag & drop .json, .txt or .csv question bank files here"));
 
         // Away from the tab the drop still goes out, but nobody stages it, then or later.
         screen.click(QStringLiteral("railTab1"));
@@ -175,6 +179,61 @@ private slots:
         QVERIFY(tab);
         QVERIFY(tab->staged().isEmpty());
         QVERIFY(!screen.shown(QStringLiteral("stagedChips")));
+    }
+
+    // A plain-text and a spreadsheet bank dropped together are staged in drop order, each
+    // inspected with its format; the layouts are looked at from wide to narrow.
+    void importTabStagesTextAndSpreadsheetBanks()
+    {
+        QTemporaryDir dir;
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            return file.fileName();
+        };
+        const QString text = write(QStringLiteral("english_2025.txt"), BankFiles::sampleTemplate(BankFormat::Text).toUtf8());
+        // A spreadsheet saved on Windows: semicolons, Windows-1252, one row with a bad answer.
+        const QString csv = write(QStringLiteral("maths 2024.csv"),
+                                  "sep=;\r\nQuestion;A;B;Answer;Explanation\r\nCaf\xE9 bill, 2 + 2?;4;5;A;Add.\r\n"
+                                  "3 x 3?;9;6;C;Multiply.\r\n");
+
+        Screen screen;
+        screen.context()->adminUnlocked()->unlock();
+        QVERIFY(screen.open(QStringLiteral("/admin")));
+        Entry().attachWindow(*screen.view());
+        QTRY_VERIFY(screen.shown(QStringLiteral("importTab")));
+        Dragging drag(screen.view(), {text, dir.filePath(QStringLiteral("notes.docx")), csv});
+        QVERIFY(drag.enter());
+        QVERIFY(drag.drop());
+        QTRY_VERIFY(screen.shown(QStringLiteral("stagedChip1")));
+        QCOMPARE(screen.child(QStringLiteral("stagedChip0"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("english_2025.txt (3)"));
+        QCOMPARE(screen.child(QStringLiteral("stagedChip1"), QStringLiteral("chipLabel"))->property("text").toString(),
+                 QStringLiteral("maths 2024.csv (1)"));
+
+        // The last one dropped is selected.
+        QCOMPARE(screen.text(QStringLiteral("inspectorFormat")), QStringLiteral("Format: CSV spreadsheet"));
+        QCOMPARE(screen.text(QStringLiteral("inspectorStatus")), QStringLiteral("Validation failed (1 error(s))."));
+        QCOMPARE(screen.text(QStringLiteral("inspectorError0")),
+                 QString::fromUtf8("\u2022 Question #2 has invalid \"answer\" (\"C\"). Expected one of A, B (row 3)."));
+        QVERIFY(screen.text(QStringLiteral("inspectorWarning")).startsWith(QStringLiteral("Note: File was not UTF-8")));
+        for (const int width : {1280, 900, 760, 600}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            screen.grab(QStringLiteral("import_dropped_csv_%1").arg(width));
+        }
+
+        screen.click(QStringLiteral("stagedChip0"));
+        QTRY_COMPARE(screen.text(QStringLiteral("inspectorFormat")), QStringLiteral("Format: Plain text"));
+        QCOMPARE(screen.text(QStringLiteral("inspectorStatus")),
+                 QStringLiteral("3 valid questions detected in english_2025.txt."));
+        QCOMPARE(screen.text(QStringLiteral("subjectField")), QStringLiteral("English Studies"));
+        for (const int width : {1280, 600}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            screen.grab(QStringLiteral("import_dropped_txt_%1").arg(width));
+        }
     }
 };
 

@@ -369,12 +369,19 @@ private slots:
         tab.stagePastedText(QString::fromUtf8(validBank));
         QCOMPARE(stagedNames(tab), QStringList{"pasted_bank.json"});
         QVERIFY(tab.selectedValid());
+        QCOMPARE(tab.formatText(), QStringLiteral("Format: JSON"));
+        // Text that does not open with "{" or "[" is read as the plain-text layout.
+        tab.stagePastedText(QStringLiteral("\n1. Pick B\nA. a\nB. b\nAnswer: B\nExplanation: b\n"));
+        QCOMPARE(stagedNames(tab), (QStringList{"pasted_bank.json", "pasted_bank.txt"}));
+        QVERIFY(tab.selectedValid());
+        QCOMPARE(tab.formatText(), QStringLiteral("Format: Plain text"));
+        tab.remove(1);
 
         tab.stageChosenFiles({QUrl::fromLocalFile(m_files.filePath(QStringLiteral("missing.json"))),
                               QUrl::fromLocalFile(write(QStringLiteral("chosen.json"), warnedBank))});
         QTRY_COMPARE(tab.staged().size(), 2);
         QCOMPARE(tab.staged()[1].fileName, QStringLiteral("chosen.json"));
-        QCOMPARE(screen.context()->notices()->text(), QStringLiteral("Could not read the selected JSON file(s)."));
+        QCOMPARE(screen.context()->notices()->text(), QStringLiteral("Could not read the selected file(s)."));
     }
 
     void samplesLoadOnce()
@@ -419,6 +426,32 @@ private slots:
         tab.saveTemplateTo(m_files.filePath(QStringLiteral("no/such/folder/t.json")));
         QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Sample JSON template copied to clipboard."));
         QCOMPARE(QGuiApplication::clipboard()->text(), JsonBankParser::sampleTemplateJson());
+
+        // The text and spreadsheet templates, each with the dialog's filter and suffix.
+        const struct {
+            const char *format, *fileName, *filter, *copied;
+            BankFormat bankFormat;
+        } others[] = {
+            {"txt", "orvane_sample_template.txt", "Plain text question banks (*.txt)", "Sample text template copied to clipboard.",
+             BankFormat::Text},
+            {"csv", "orvane_sample_template.csv", "CSV spreadsheet question banks (*.csv)",
+             "Sample CSV template copied to clipboard.", BankFormat::Csv},
+        };
+        for (const auto &o : others) {
+            tab.requestTemplate(QLatin1String(o.format));
+            QCOMPARE(asked.last().mid(1), (QVariantList{o.fileName, o.filter, o.format}));
+            const QString target = m_files.filePath(QLatin1String(o.fileName));
+            tab.saveTemplateTo(target);
+            QTRY_COMPARE(screen.context()->notices()->text(), QStringLiteral("Template saved to %1").arg(target));
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const JsonBankParseResult back = BankFiles::parseBytes(file.readAll(), target);
+            QVERIFY(back.isValid());
+            QCOMPARE(back.warnings, QStringList{});
+            tab.copyTemplate();
+            QCOMPARE(screen.context()->notices()->text(), QLatin1String(o.copied));
+            QCOMPARE(QGuiApplication::clipboard()->text(), BankFiles::sampleTemplate(o.bankFormat));
+        }
     }
 
     void tabShowsStagedFilesAndImports()
@@ -433,10 +466,10 @@ private slots:
 
         FileDropService *service = FileDropService::instance();
         service->handleMethodCall(QStringLiteral("onDragStateChanged"), true);
-        QCOMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Release to stage JSON file(s)"));
+        QCOMPARE(screen.text(QStringLiteral("dropZoneText")), QStringLiteral("Release to stage question bank file(s)"));
         service->handleMethodCall(QStringLiteral("onDragStateChanged"), false);
         QCOMPARE(screen.text(QStringLiteral("dropZoneText")),
-                 QStringLiteral("Drag & drop .json question bank files here"));
+                 QStringLiteral("Drag & drop .json, .txt or .csv question bank files here"));
 
         drop(*tab, {write(QStringLiteral("a.json"), validBank), write(QStringLiteral("broken.json"), erroneousBank())},
              2);
@@ -571,7 +604,7 @@ private slots:
         QCOMPARE(openDialog->property("currentFolder").toUrl(), ImportTabController::documentsFolder());
 
         QTemporaryDir folder;
-        for (const char *name : {"english.json", "maths.json", "notes.txt"}) {
+        for (const char *name : {"english.json", "maths.json", "notes.docx"}) {
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(validBank);
@@ -582,7 +615,7 @@ private slots:
         screen.click(QStringLiteral("browseButton"));
         QTRY_VERIFY(screen.shown(QStringLiteral("pickerEntry_maths.json")));
         QVERIFY(screen.shown(QStringLiteral("pickerEntry_more")));
-        QVERIFY(!screen.item(QStringLiteral("pickerEntry_notes.txt")));
+        QVERIFY(!screen.item(QStringLiteral("pickerEntry_notes.docx")));
         QVERIFY(!screen.enabled(QStringLiteral("pickerOpen")));
         screen.click(QStringLiteral("pickerEntry_maths.json"));
         screen.click(QStringLiteral("pickerEntry_english.json"));
@@ -605,7 +638,14 @@ private slots:
         // Qt's own save dialog shows the accept button as "Save".
         QTRY_VERIFY(!picker->property("visible").toBool());
         screen.click(QStringLiteral("templateButton"));
+        QTRY_VERIFY(screen.shown(QStringLiteral("templateChoice2")));
+        QCOMPARE(screen.text(QStringLiteral("templateChoice1")), QStringLiteral("Plain Text Template (.txt)"));
+        screen.grab(QStringLiteral("import_template_menu"));
+        screen.click(QStringLiteral("templateChoice2"));
         QTRY_VERIFY(templateDialog->property("visible").toBool());
+        QCOMPARE(templateDialog->property("nameFilters").toStringList(),
+                 QStringList{"CSV spreadsheet question banks (*.csv)"});
+        QCOMPARE(templateDialog->property("defaultSuffix").toString(), QStringLiteral("csv"));
         QStringList buttons;
         const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
             if (item->isVisible() && item->inherits("QQuickAbstractButton")) buttons << item->property("text").toString();

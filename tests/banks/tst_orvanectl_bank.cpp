@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "core/utils/bankfiles.h"
 #include "core/utils/jsonbankparser.h"
 
 #include <QFile>
@@ -127,4 +128,73 @@ TEST_F(OrvanectlBank, ImportIsAllOrNothingThenStoresWithOverrides)
         EXPECT_EQ(b.examLevelId, "senior_waec");
         EXPECT_EQ(b.durationMinutes, 300);
     }
+}
+
+// The plain-text and spreadsheet forms of the template report the same object as the JSON
+// template (same keys, the same questions apart from the ids plain text has no place for), import
+// like it, and a stored bank comes back out in each format and goes in again unchanged.
+TEST_F(OrvanectlBank, TextAndSpreadsheetBanksValidateImportAndExport)
+{
+    const QString json = templateFile();
+    const QString text = dir.filePath("english_2025.txt"), csv = dir.filePath("english_2025.csv");
+    EXPECT_EQ(orvanectl({"bank", "template", "--format", "txt", "-o", text}).code, 0);
+    EXPECT_EQ(orvanectl({"bank", "template", "-o", csv}).code, 0) << "the format follows the file's ending";
+    EXPECT_EQ(orvanectl({"bank", "template", "--format", "xml"}).code, 2);
+
+    const CliRun run = orvanectl({"bank", "validate", "--json", json, text, csv});
+    EXPECT_EQ(run.code, 0) << run.out.toStdString();
+    const auto all = nlohmann::ordered_json::parse(run.out.toStdString());
+    ASSERT_EQ(all.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        const auto &file = all[i];
+        SCOPED_TRACE(file["fileName"].get<std::string>());
+        EXPECT_EQ(keys(file), keys(all[0]));
+        for (const char *key : {"valid", "examLevelId", "classLevel", "subjectName", "year", "durationMinutes",
+                                "instructions", "warnings", "errors"})
+            EXPECT_EQ(file[key], all[0][key]) << key;
+        ASSERT_EQ(file["questions"].size(), 3u) << "the template's two questions and a passage";
+        for (std::size_t q : {0u, 1u}) {
+            auto got = file["questions"][q], want = all[0]["questions"][q];
+            if (i == 1) got["id"] = want["id"]; // plain text carries no ids
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_FALSE(file["questions"][2]["passage"].is_null());
+    }
+
+    const QString dbPath = dir.filePath("data/orvane.sqlite");
+    const CliRun imported = orvanectl({"bank", "import", "--db", dbPath, text, csv});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, "Imported English Studies 2025 (JSS 3): 3 questions\n"
+                            "Imported English Studies 2025 (JSS 3): 3 questions\n");
+
+    // Export by the imported file's name, then by id when the name is not unique.
+    const CliRun bare = orvanectl({"bank", "export", "--db", dbPath, "english_2025.txt"});
+    EXPECT_EQ(bare.code, 0) << bare.err.toStdString();
+    const JsonBankParseResult stored = JsonBankParser::parseString(bare.out, "x.json");
+    EXPECT_TRUE(stored.isValid());
+    EXPECT_EQ(stored.questions.size(), 3);
+    for (const char *format : {"json", "txt", "csv"}) {
+        SCOPED_TRACE(format);
+        const QString out = dir.filePath(QStringLiteral("again.%1").arg(QLatin1String(format)));
+        const CliRun exported = orvanectl({"bank", "export", "english_2025.txt", "--db", dbPath, "-o", out});
+        EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.out, QStringLiteral("Exported 3 questions to \"%1\".\n").arg(out));
+        EXPECT_EQ(orvanectl({"bank", "import", "--db", dbPath, out}).code, 0);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const JsonBankParseResult back = BankFiles::parseBytes(file.readAll(), out);
+        EXPECT_EQ(back.questions.size(), stored.questions.size());
+        for (qsizetype q = 0; q < back.questions.size(); ++q) {
+            ParsedQuestion expected = stored.questions[q];
+            if (QLatin1String(format) == QLatin1String("txt")) expected.id = back.questions[q].id;
+            EXPECT_EQ(back.questions[q], expected);
+        }
+        EXPECT_EQ(back.subjectName, stored.subjectName);
+        EXPECT_EQ(back.year, stored.year);
+        EXPECT_EQ(back.instructions, stored.instructions);
+    }
+    const CliRun byName = orvanectl({"bank", "export", "--db", dbPath, "again.csv", "--format", "csv"});
+    EXPECT_EQ(byName.code, 0) << "one bank was imported from again.csv";
+    EXPECT_EQ(orvanectl({"bank", "export", "--db", dbPath, "no-such-bank"}).code, 1);
+    EXPECT_EQ(orvanectl({"bank", "export", "--db", dbPath}).code, 2);
 }

@@ -7,6 +7,7 @@
 #include "core/database/appdatabase.h"
 #include "core/database/schema.h"
 #include "core/platform/instancelock.h"
+#include "core/utils/bankfiles.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/adminrepository.h"
 
@@ -31,11 +32,13 @@ using Json = nlohmann::ordered_json;
 const char *const bankUsage =
     "Usage:\n"
     "  orvanectl bank validate [--json] FILE...\n"
-    "  orvanectl bank template [-o FILE]\n"
+    "  orvanectl bank template [-o FILE] [--format json|txt|csv]\n"
     "  orvanectl bank import [--db PATH] [--level ID] [--class LEVEL] [--subject NAME] [--year N] "
     "[--duration MIN] FILE...\n"
     "  orvanectl bank samples [--db PATH]\n"
-    "  orvanectl bank list [--db PATH]\n";
+    "  orvanectl bank list [--db PATH]\n"
+    "  orvanectl bank export BANK_ID [-o FILE] [--format json|txt|csv] [--db PATH]\n"
+    "FILE is read by its ending: .txt plain text, .csv spreadsheet, anything else JSON.\n";
 
 int usageError(Io &io, const QString &message)
 {
@@ -103,7 +106,7 @@ BankFile loadBankFile(const QString &path)
         file.readable = false;
         file.result = JsonBankParser::errorResult(problem);
     } else {
-        file.result = JsonBankParser::parseBytes(bytes, file.fileName); // before the mapping goes
+        file.result = orvane::BankFiles::parseBytes(bytes, file.fileName); // before the mapping goes
     }
     return file;
 }
@@ -189,12 +192,31 @@ int validate(QStringList args, Io &io)
     return unreadable ? UsageError : invalid ? DataError : Ok;
 }
 
+// --format WORD, else the ending of the output file, else JSON.
+bool takeFormat(QStringList &args, const QString &target, orvane::BankFormat &format, Io &io)
+{
+    QString word;
+    if (!takeOption(args, QStringLiteral("--format"), word, io)) return false;
+    if (word.isEmpty()) {
+        format = target.isEmpty() ? orvane::BankFormat::Json : orvane::BankFiles::formatOf(target);
+        return true;
+    }
+    const auto chosen = orvane::BankFiles::parseFormat(word);
+    if (!chosen) {
+        usageError(io, QStringLiteral("The format \"%1\" is not one of json, txt or csv.").arg(word));
+        return false;
+    }
+    format = *chosen;
+    return true;
+}
+
 int writeTemplate(QStringList args, Io &io)
 {
     QString target;
-    if (!takeOption(args, QStringLiteral("-o"), target, io)) return UsageError;
+    orvane::BankFormat format = orvane::BankFormat::Json;
+    if (!takeOption(args, QStringLiteral("-o"), target, io) || !takeFormat(args, target, format, io)) return UsageError;
     if (!args.isEmpty()) return usageError(io, QStringLiteral("Unexpected argument \"%1\".").arg(args.first()));
-    const QString text = JsonBankParser::sampleTemplateJson();
+    const QString text = orvane::BankFiles::sampleTemplate(format);
     if (target.isEmpty()) {
         io.out << text << "\n";
         return Ok;
@@ -424,6 +446,50 @@ int list(QStringList args, Io &io)
     return Ok;
 }
 
+int exportBank(QStringList args, Io &io)
+{
+    QString dbPath, target;
+    orvane::BankFormat format = orvane::BankFormat::Json;
+    if (!takeOption(args, QStringLiteral("--db"), dbPath, io) || !takeOption(args, QStringLiteral("-o"), target, io) ||
+        !takeFormat(args, target, format, io))
+        return UsageError;
+    QStringList rest;
+    if (!takeFiles(args, rest, io)) return UsageError;
+    if (rest.size() != 1) return usageError(io, QStringLiteral("Name one bank: its id, or the file name it was imported from."));
+    auto database = Store(dbPath, /*beforeWriting=*/false).open(io);
+    if (!database) return UsageError;
+    orvane::AdminRepository repository(*database);
+    try {
+        // The file name `bank list` shows stands for its bank when only one bank has it.
+        QString bankId = rest.first();
+        const QStringList byName = repository.findBanksBySourceFile(bankId).result();
+        if (byName.size() == 1) {
+            bankId = byName.first();
+        } else if (byName.size() > 1) {
+            io.err << QStringLiteral("%1 banks were imported from \"%2\"; name one by its id:").arg(byName.size()).arg(bankId)
+                   << "\n";
+            for (const QString &id : byName) io.err << "    " << id << "\n";
+            return UsageError;
+        }
+        const orvane::JsonBankParseResult bank = repository.readBankContent(bankId).result();
+        const orvane::BankFiles::Export out = orvane::BankFiles::exportBank(bank, format);
+        if (!out.problem.isEmpty()) {
+            io.err << out.problem << "\n";
+            return DataError;
+        }
+        if (target.isEmpty()) {
+            io.out << QString::fromUtf8(out.bytes);
+            return Ok;
+        }
+        if (!writeOutputFile(target, out.bytes, io)) return UsageError;
+        io.out << QStringLiteral("Exported %1 questions to \"%2\".").arg(bank.questions.size()).arg(target) << "\n";
+    } catch (const std::exception &e) {
+        io.err << QString::fromUtf8(e.what()) << "\n";
+        return DataError;
+    }
+    return Ok;
+}
+
 } // namespace
 
 int runBank(const QStringList &arguments, Io &io)
@@ -440,6 +506,7 @@ int runBank(const QStringList &arguments, Io &io)
     if (command == QLatin1String("import")) return import(args, io);
     if (command == QLatin1String("samples")) return samples(args, io);
     if (command == QLatin1String("list")) return list(args, io);
+    if (command == QLatin1String("export")) return exportBank(args, io);
     return usageError(io, QStringLiteral("Unknown bank command \"%1\".").arg(command));
 }
 

@@ -29,11 +29,12 @@ const std::array commands{
             runDb},
     Command{"bank",
             "bank validate [--json] FILE...\n"
-            "  orvanectl bank template [-o FILE]\n"
+            "  orvanectl bank template [-o FILE] [--format json|txt|csv]\n"
             "  orvanectl bank import [--db PATH] [--level ID] [--class LEVEL] [--subject NAME] [--year N] "
             "[--duration MIN] FILE...\n"
             "  orvanectl bank samples [--db PATH]\n"
-            "  orvanectl bank list [--db PATH]",
+            "  orvanectl bank list [--db PATH]\n"
+            "  orvanectl bank export BANK_ID [-o FILE] [--format json|txt|csv] [--db PATH]",
             runBank},
     Command{"results",
             "results csv|pdf [--db PATH] [--level ID] [--class CLASS] [--subject NAME] [--search TEXT] "

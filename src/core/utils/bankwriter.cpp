@@ -89,11 +89,11 @@ QByteArray BankWriter::text(const JsonBankParseResult &bank)
 {
     QString out;
     for (const MetadataLine &line : metadata(bank)) out += QStringLiteral("%1: %2\n").arg(QLatin1String(line.key), line.value);
-    out += QLatin1Char('\n');
     // Context lines hold until changed, so each is written only where it changes.
     std::optional<QString> section, topic, passage;
     int n = 0;
     for (const ParsedQuestion &q : bank.questions) {
+        out += QLatin1Char('\n'); // a blank line ends the header or the question before
         const auto context = [&out](const char *key, const std::optional<QString> &value, std::optional<QString> &held) {
             if (value == held) return;
             out += value ? QStringLiteral("%1: %2\n").arg(QLatin1String(key), *value) : QStringLiteral("%1:\n").arg(QLatin1String(key));
@@ -116,7 +116,6 @@ QByteArray BankWriter::text(const JsonBankParseResult &bank)
         out += QStringLiteral("Answer: %1\n").arg(q.correctOption);
         if (q.explanation) out += QStringLiteral("Explanation: %1\n").arg(*q.explanation);
         if (q.difficulty) out += QStringLiteral("Difficulty: %1\n").arg(*q.difficulty);
-        out += QLatin1Char('\n');
     }
     return out.toUtf8();
 }

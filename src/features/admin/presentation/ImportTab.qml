@@ -13,8 +13,10 @@ Item {
 
     ImportTabController {
         id: importer
-        onSaveDialogRequested: (title, fileName) => {
+        onSaveDialogRequested: (title, fileName, nameFilter, suffix) => {
             templateDialog.title = title
+            templateDialog.nameFilters = [nameFilter]
+            templateDialog.defaultSuffix = suffix
             templateDialog.currentFolder = importer.documentsFolder
             templateDialog.selectedFile = importer.documentsFolder + "/" + fileName
             templateDialog.open()
@@ -27,7 +29,7 @@ Item {
         // Found when the dialog opens: the tab may not be in a window yet when it is made.
         parentWindow: tab.Window.window
         fileMode: FileDialog.OpenFiles
-        nameFilters: ["JSON question banks (*.json)"]
+        nameFilters: ["Question banks (*.json *.txt *.csv)"]
         currentFolder: importer.documentsFolder
         onAccepted: importer.stageChosenFiles(selectedFiles)
     }
@@ -35,9 +37,9 @@ Item {
     // Qt's own dialog, which Linux gets without a desktop file chooser, picks one file only.
     AppFilePicker {
         id: filePicker
-        title: "Choose JSON Question Banks"
+        title: "Choose Question Banks"
         folder: importer.documentsFolder
-        nameFilters: ["*.json"]
+        nameFilters: ["*.json", "*.txt", "*.csv"]
         onFilesChosen: urls => importer.stageChosenFiles(urls)
     }
 
@@ -78,7 +80,7 @@ Item {
                     Text {
                         objectName: "importTitle"
                         Layout.fillWidth: true
-                        text: "Import Question Bank (JSON)"
+                        text: "Import Question Bank (JSON, Text, CSV)"
                         wrapMode: Text.Wrap
                         color: Theme.text
                         font.pixelSize: Theme.fontTitle
@@ -86,18 +88,44 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Drop .json files here or browse from your computer. Auto-detects metadata or lets you assign Subject & Year."
+                        text: "Drop .json, .txt or .csv files here or browse from your computer. Auto-detects metadata or lets you assign Subject & Year."
                         wrapMode: Text.Wrap
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontBody
                     }
                 }
                 AppButton {
+                    id: templateButton
                     objectName: "templateButton"
                     kind: "outlined"
                     iconName: "download"
                     text: "Sample Template"
-                    onClicked: importer.requestTemplate()
+                    onClicked: templateMenu.popup(templateButton, 0, templateButton.height)
+                    Menu {
+                        id: templateMenu
+                        objectName: "templateMenu"
+                        width: Math.max(templateButton.width, 260)
+                        background: Rectangle {
+                            radius: Theme.buttonRadius
+                            color: Theme.surface
+                            border.width: 1
+                            border.color: Theme.fieldBorder
+                        }
+                        Repeater {
+                            model: importer.templateChoices
+                            delegate: MenuItem {
+                                id: templateItem
+                                required property int index
+                                required property var modelData
+                                objectName: "templateChoice" + templateItem.index
+                                text: templateItem.modelData.label
+                                leftPadding: Theme.spaceM
+                                rightPadding: Theme.spaceM
+                                font.pixelSize: Theme.fontBody
+                                onTriggered: importer.requestTemplate(templateItem.modelData.format)
+                            }
+                        }
+                    }
                 }
                 AppButton {
                     objectName: "samplesButton"
@@ -137,8 +165,8 @@ Item {
                         objectName: "dropZoneText"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: importer.dragging ? "Release to stage JSON file(s)"
-                                                 : "Drag & drop .json question bank files here"
+                        text: importer.dragging ? "Release to stage question bank file(s)"
+                                                 : "Drag & drop .json, .txt or .csv question bank files here"
                         wrapMode: Text.Wrap
                         color: Theme.text
                         font.pixelSize: Theme.fontSubtitle
@@ -160,7 +188,7 @@ Item {
                         AppButton {
                             objectName: "browseButton"
                             iconName: "file"
-                            text: "Browse JSON File(s)"
+                            text: "Browse File(s)"
                             onClicked: Qt.platform.os === "windows" || Qt.platform.os === "osx" ? openDialog.open()
                                                                                                 : filePicker.open()
                         }
@@ -168,7 +196,7 @@ Item {
                             objectName: "pasteButton"
                             kind: "outlined"
                             iconName: "file"
-                            text: "Paste JSON Text"
+                            text: "Paste Text"
                             onClicked: pasteDialog.open()
                         }
                     }
@@ -233,7 +261,7 @@ Item {
     DialogFrame {
         id: pasteDialog
         objectName: "pasteDialog"
-        title: "Paste Question Bank JSON"
+        title: "Paste Question Bank (JSON or Plain Text)"
         preferredWidth: 560 + 2 * Theme.spaceXl
         onOpened: pasteArea.text = ""
 
@@ -244,7 +272,7 @@ Item {
             TextArea {
                 id: pasteArea
                 objectName: "pasteField"
-                placeholderText: "Paste JSON question bank object or array here..."
+                placeholderText: "Paste a JSON bank (object or array), or questions in the plain-text layout, here..."
                 wrapMode: TextEdit.Wrap
                 font.family: "monospace"
                 font.pixelSize: Theme.fontSmall
@@ -260,7 +288,7 @@ Item {
             },
             AppButton {
                 objectName: "pasteValidate"
-                text: "Validate JSON"
+                text: "Validate"
                 onClicked: {
                     importer.stagePastedText(pasteArea.text)
                     pasteDialog.close()

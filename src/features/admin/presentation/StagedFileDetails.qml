@@ -35,18 +35,27 @@ AppCard {
             }
         }
 
-        Repeater {
-            model: inspector.workspace.shownErrors
-            delegate: Text {
-                id: errorLine
-                required property int index
-                required property string modelData
-                objectName: "inspectorError" + errorLine.index
-                Layout.fillWidth: true
-                text: "\u2022 " + errorLine.modelData
-                wrapMode: Text.Wrap
-                color: Theme.error
-                font.pixelSize: Theme.fontSmall
+        // Repeaters sit in a Column, not in the layout itself: Qt 6.4's layouts can keep a
+        // delegate the Repeater has already deleted when the model changes, and crash on the next resize.
+        Column {
+            id: errorList
+            Layout.fillWidth: true
+            visible: errorRepeater.count > 0
+            spacing: column.spacing
+            Repeater {
+                id: errorRepeater
+                model: inspector.workspace.shownErrors
+                delegate: Text {
+                    id: errorLine
+                    required property int index
+                    required property string modelData
+                    objectName: "inspectorError" + errorLine.index
+                    width: errorList.width
+                    text: "\u2022 " + errorLine.modelData
+                    wrapMode: Text.Wrap
+                    color: Theme.error
+                    font.pixelSize: Theme.fontSmall
+                }
             }
         }
 
@@ -60,12 +69,30 @@ AppCard {
             font.pixelSize: Theme.fontSmall
         }
 
-        Text {
+        // The heading shares its line with the file's format, so the inspector grows no taller.
+        Item {
             Layout.topMargin: Theme.spaceS
-            text: "Confirm or Override Metadata"
-            color: Theme.text
-            font.pixelSize: Theme.fontSubtitle
-            font.weight: Font.Bold
+            Layout.fillWidth: true
+            implicitHeight: heading.implicitHeight
+            Text {
+                id: heading
+                width: Math.min(implicitWidth, parent.width - format.implicitWidth - Theme.spaceM)
+                text: "Confirm or Override Metadata"
+                elide: Text.ElideRight
+                color: Theme.text
+                font.pixelSize: Theme.fontSubtitle
+                font.weight: Font.Bold
+            }
+            Text {
+                id: format
+                objectName: "inspectorFormat"
+                anchors.right: parent.right
+                anchors.baseline: heading.baseline
+                text: inspector.workspace.formatText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.DemiBold
+            }
         }
 
         // One row on wide cards, the subject taking two shares so its hint and long names fit;
@@ -208,39 +235,46 @@ AppCard {
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.Bold
         }
-        Repeater {
-            model: inspector.workspace.preview
-            delegate: Rectangle {
-                id: preview
-                required property int index
-                required property var modelData
-                Layout.fillWidth: true
-                implicitHeight: previewColumn.implicitHeight + 2 * Theme.spaceS
-                radius: Theme.buttonRadius
-                color: Theme.background
-                border.width: 1
-                border.color: Theme.divider
-                ColumnLayout {
-                    id: previewColumn
-                    x: Theme.spaceM
-                    y: Theme.spaceS
-                    width: parent.width - 2 * Theme.spaceM
-                    spacing: Theme.spaceXs
-                    Text {
-                        objectName: "previewQuestion" + preview.index
-                        Layout.fillWidth: true
-                        text: preview.modelData.text
-                        wrapMode: Text.Wrap
-                        color: Theme.text
-                        font.pixelSize: Theme.fontBody
-                    }
-                    Text {
-                        objectName: "previewAnswer" + preview.index
-                        Layout.fillWidth: true
-                        text: preview.modelData.answerLine
-                        wrapMode: Text.Wrap
-                        color: Theme.secondary
-                        font.pixelSize: Theme.fontSmall
+        Column {
+            id: previewList
+            Layout.fillWidth: true
+            visible: previewRepeater.count > 0
+            spacing: column.spacing
+            Repeater {
+                id: previewRepeater
+                model: inspector.workspace.preview
+                delegate: Rectangle {
+                    id: preview
+                    required property int index
+                    required property var modelData
+                    width: previewList.width
+                    implicitHeight: previewColumn.implicitHeight + 2 * Theme.spaceS
+                    radius: Theme.buttonRadius
+                    color: Theme.background
+                    border.width: 1
+                    border.color: Theme.divider
+                    ColumnLayout {
+                        id: previewColumn
+                        x: Theme.spaceM
+                        y: Theme.spaceS
+                        width: parent.width - 2 * Theme.spaceM
+                        spacing: Theme.spaceXs
+                        Text {
+                            objectName: "previewQuestion" + preview.index
+                            Layout.fillWidth: true
+                            text: preview.modelData.text
+                            wrapMode: Text.Wrap
+                            color: Theme.text
+                            font.pixelSize: Theme.fontBody
+                        }
+                        Text {
+                            objectName: "previewAnswer" + preview.index
+                            Layout.fillWidth: true
+                            text: preview.modelData.answerLine
+                            wrapMode: Text.Wrap
+                            color: Theme.secondary
+                            font.pixelSize: Theme.fontSmall
+                        }
                     }
                 }
             }

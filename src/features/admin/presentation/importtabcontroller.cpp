@@ -1,6 +1,7 @@
 #include "importtabcontroller.h"
 
-#include "app/appcontext.h"
+#include "core/platform/notices.h"
+#include "features/admin/data/adminrepository.h"
 #include "core/constants/nigeriancurriculum.h"
 #include "core/database/usererror.h"
 #include "core/platform/filedropservice.h"
@@ -34,17 +35,8 @@ std::optional<int> wholeNumber(const QString &text)
 
 } // namespace
 
-namespace {
 
-ImportTabController::Services appServices()
-{
-    AppContext &app = *AppContext::instance();
-    return {app.adminRepository(), app.examLevels(), app.allSubjects(), *app.notices()};
-}
-
-} // namespace
-
-ImportTabController::ImportTabController(QObject *parent) : ImportTabController(appServices(), parent) {}
+ImportTabController::ImportTabController(QObject *parent) : ImportTabController(CatalogueServices::ofApp(), parent) {}
 
 ImportTabController::ImportTabController(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
@@ -122,6 +114,7 @@ ImportTabController::Shown ImportTabController::compute() const
     s.statusText = f->isValid()
                        ? QStringLiteral("%1 valid questions detected in %2.").arg(f->result.questions.size()).arg(f->fileName)
                        : QStringLiteral("Validation failed (%1 error(s)).").arg(f->result.errors.size());
+    s.formatText = QStringLiteral("Format: %1").arg(BankFiles::formatName(BankFiles::formatOf(f->fileName)));
     s.shownErrors = f->result.errors.mid(0, shownErrorCount);
     if (!f->result.warnings.isEmpty()) {
         s.warningNote = QStringLiteral("Note: %1").arg(f->result.warnings.first());
@@ -175,6 +168,7 @@ void ImportTabController::publish()
     take(&Shown::statusText, &C::statusTextChanged);
     take(&Shown::shownErrors, &C::shownErrorsChanged);
     take(&Shown::warningNote, &C::warningNoteChanged);
+    take(&Shown::formatText, &C::formatTextChanged);
     take(&Shown::examLevelIndex, &C::examLevelIndexChanged);
     take(&Shown::classLevelIndex, &C::classLevelIndexChanged);
     take(&Shown::subjectName, &C::subjectNameChanged);
@@ -230,13 +224,13 @@ void ImportTabController::readNext()
     const auto finished = [read](ImportTabController *self, const std::optional<QByteArray> &bytes, bool failed) {
         self->m_reading = false;
         if (bytes) {
-            self->stage(baseName(read.path), JsonBankParser::parseBytes(*bytes, baseName(read.path)));
+            self->stage(baseName(read.path), BankFiles::parseBytes(*bytes, baseName(read.path)));
         } else if (read.dropped && failed) {
             self->notice(QStringLiteral("Could not read dropped file: %1").arg(read.path));
         } else if (!read.dropped && self->m_failedBatch != read.batch) {
             // One notice for the whole choice, however many of its files failed.
             self->m_failedBatch = read.batch;
-            self->notice(QStringLiteral("Could not read the selected JSON file(s)."));
+            self->notice(QStringLiteral("Could not read the selected file(s)."));
         }
         self->readNext();
     };
@@ -249,7 +243,7 @@ void ImportTabController::readNext()
 void ImportTabController::stagePastedText(const QString &text)
 {
     if (text.trimmed().isEmpty()) return;
-    stage(pastedFileName, JsonBankParser::parseString(text, pastedFileName));
+    stage(BankFiles::pastedFileName(BankFiles::pastedFormat(text)), BankFiles::parsePasted(text));
 }
 
 void ImportTabController::select(int index)
@@ -410,9 +404,23 @@ void ImportTabController::loadSamples()
         });
 }
 
-void ImportTabController::requestTemplate()
+QVariantList ImportTabController::templateChoices()
 {
-    emit saveDialogRequested(QStringLiteral("Save Sample Question Bank Template"), templateFileName);
+    const auto choice = [](const char *format, const char *label) {
+        return QVariantMap{{QStringLiteral("format"), QLatin1String(format)}, {QStringLiteral("label"), QLatin1String(label)}};
+    };
+    return {choice("json", "JSON Template (.json)"), choice("txt", "Plain Text Template (.txt)"),
+            choice("csv", "Spreadsheet Template (.csv)")};
+}
+
+void ImportTabController::requestTemplate(const QString &format)
+{
+    m_templateFormat = BankFiles::parseFormat(format).value_or(BankFormat::Json);
+    const QString suffix = BankFiles::extension(m_templateFormat);
+    emit saveDialogRequested(QStringLiteral("Save Sample Question Bank Template"),
+                             BankFiles::templateFileName(m_templateFormat),
+                             QStringLiteral("%1 question banks (*.%2)").arg(BankFiles::formatName(m_templateFormat), suffix),
+                             suffix);
 }
 
 void ImportTabController::saveTemplateTo(const QString &path)
@@ -423,7 +431,7 @@ void ImportTabController::saveTemplateTo(const QString &path)
     }
     // Where the file cannot be written, the template goes to the clipboard instead.
     whenDone(
-        writeLocalFileString(path, JsonBankParser::sampleTemplateJson()), this,
+        writeLocalFileString(path, BankFiles::sampleTemplate(m_templateFormat)), this,
         [path](ImportTabController *self) { self->notice(QStringLiteral("Template saved to %1").arg(path)); },
         [](ImportTabController *self, const QString &) { self->copyTemplate(); });
 }
@@ -431,8 +439,9 @@ void ImportTabController::saveTemplateTo(const QString &path)
 void ImportTabController::copyTemplate()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(JsonBankParser::sampleTemplateJson());
-    notice(QStringLiteral("Sample JSON template copied to clipboard."));
+        clipboard->setText(BankFiles::sampleTemplate(m_templateFormat));
+    const char *name = m_templateFormat == BankFormat::Text ? "text" : m_templateFormat == BankFormat::Csv ? "CSV" : "JSON";
+    notice(QStringLiteral("Sample %1 template copied to clipboard.").arg(QLatin1String(name)));
 }
 
 } // namespace orvane

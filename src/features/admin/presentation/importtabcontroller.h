@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/models/livelistmodel.h"
+#include "core/utils/bankfiles.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/adminrepository.h"
 
 #include <QByteArray>
 #include <QList>
+#include "catalogueservices.h"
 #include "core/database/livequery.h"
 #include "core/database/tables.h"
 
@@ -64,6 +66,8 @@ class ImportTabController : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(QStringList shownErrors READ shownErrors NOTIFY shownErrorsChanged)
     Q_PROPERTY(QString warningNote READ warningNote NOTIFY warningNoteChanged)
+    // "Format: Plain text" and the like, by the file's ending.
+    Q_PROPERTY(QString formatText READ formatText NOTIFY formatTextChanged)
     // Rows {levelId, shortName} by sort order.
     Q_PROPERTY(orvane::LiveListModel *examLevels READ examLevels CONSTANT)
     Q_PROPERTY(int examLevelIndex READ examLevelIndex NOTIFY examLevelIndexChanged)
@@ -75,24 +79,23 @@ class ImportTabController : public QObject {
     Q_PROPERTY(int durationMinutes READ durationMinutes NOTIFY durationMinutesChanged)
     // [{text, answerLine}] for the first three questions.
     Q_PROPERTY(QVariantList preview READ preview NOTIFY previewChanged)
+    // {format, label} of each sample template, JSON first.
+    Q_PROPERTY(QVariantList templateChoices READ templateChoices CONSTANT)
     // Where the template dialog starts.
     Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
 
 public:
     static inline const QString pastedFileName = QStringLiteral("pasted_bank.json");
     static inline const QString templateFileName = QStringLiteral("orvane_sample_template.json");
+    // What the open dialog lists.
+    static inline const QString bankNameFilter = QStringLiteral("Question banks (*.json *.txt *.csv)");
     static constexpr int shownErrorCount = 5;
     static constexpr int previewCount = 3;
     static constexpr int earliestYear = AdminRepository::earliestBankYear;
     static constexpr int latestYear = AdminRepository::latestBankYear;
 
     explicit ImportTabController(QObject *parent = nullptr);
-    struct Services {
-        AdminRepository &repository;
-        std::shared_ptr<db::LiveQuery<QList<db::ExamLevel>>> levels;
-        std::shared_ptr<db::LiveQuery<QList<db::Subject>>> subjects;
-        Notices &notices;
-    };
+    using Services = CatalogueServices;
     ImportTabController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] const QList<StagedJsonFile> &staged() const { return m_staged; }
@@ -107,6 +110,8 @@ public:
     [[nodiscard]] QString statusText() const { return m_shown.statusText; }
     [[nodiscard]] QStringList shownErrors() const { return m_shown.shownErrors; }
     [[nodiscard]] QString warningNote() const { return m_shown.warningNote; }
+    [[nodiscard]] QString formatText() const { return m_shown.formatText; }
+    [[nodiscard]] static QVariantList templateChoices();
     [[nodiscard]] LiveListModel *examLevels() const { return m_levels; }
     [[nodiscard]] int examLevelIndex() const { return m_shown.examLevelIndex; }
     [[nodiscard]] static QStringList classLevels();
@@ -127,7 +132,7 @@ public:
     // an unreadable one gets its own notice. Chosen paths: any failure gets one notice.
     void stageDroppedPaths(const QStringList &paths);
     Q_INVOKABLE void stageChosenFiles(const QList<QUrl> &urls);
-    // Blank text stages nothing.
+    // Blank text stages nothing. JSON when it starts with "{" or "[", otherwise the plain-text layout.
     Q_INVOKABLE void stagePastedText(const QString &text);
 
     Q_INVOKABLE void select(int index);
@@ -146,8 +151,9 @@ public:
     Q_INVOKABLE void importValid();
     Q_INVOKABLE void loadSamples();
 
-    // The template goes to a chosen file; without one (or when writing fails) to the clipboard.
-    Q_INVOKABLE void requestTemplate();
+    // The template of that format ("json", "txt", "csv") goes to a chosen file; without one
+    // (or when writing fails) to the clipboard.
+    Q_INVOKABLE void requestTemplate(const QString &format = QStringLiteral("json"));
     void saveTemplateTo(const QString &path);
     Q_INVOKABLE void saveTemplateToUrl(const QUrl &file) { saveTemplateTo(file.toLocalFile()); }
     Q_INVOKABLE void copyTemplate();
@@ -163,6 +169,7 @@ signals:
     void statusTextChanged();
     void shownErrorsChanged();
     void warningNoteChanged();
+    void formatTextChanged();
     void examLevelIndexChanged();
     void classLevelIndexChanged();
     void subjectNameChanged();
@@ -170,7 +177,9 @@ signals:
     void yearChanged();
     void durationMinutesChanged();
     void previewChanged();
-    void saveDialogRequested(const QString &title, const QString &fileName);
+    // nameFilter and suffix fit the file's format.
+    void saveDialogRequested(const QString &title, const QString &fileName, const QString &nameFilter,
+                             const QString &suffix);
 
 private:
     struct PendingRead {
@@ -197,6 +206,7 @@ private:
         QString statusText;
         QStringList shownErrors;
         QString warningNote;
+        QString formatText;
         int examLevelIndex = -1;
         int classLevelIndex = -1;
         QString subjectName;
@@ -229,6 +239,7 @@ private:
     bool m_reading = false;
     int m_batch = 0;
     int m_failedBatch = -1;
+    BankFormat m_templateFormat = BankFormat::Json;
 };
 
 } // namespace orvane
