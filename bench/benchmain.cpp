@@ -12,6 +12,8 @@ int main(int argc, char **argv)
 #ifdef Q_OS_UNIX
     tzset();
 #endif
+    // Nothing here is shown: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
