@@ -3,6 +3,7 @@
 
 #include "support/screenharness.h"
 
+#include "core/utils/bankfiles.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/presentation/admindashboardcontroller.h"
 #include "features/admin/presentation/bankstabcontroller.h"
@@ -281,6 +282,76 @@ private slots:
         QTRY_COMPARE(childText(screen, "bankCard0", "bankBadge"), QStringLiteral("99"));
         QVERIFY(!screen.item("bankCard1"));
         QCOMPARE(scalar(screen, "SELECT COUNT(*) FROM questions WHERE bank_id = '" + fresh.id.toStdString() + "'"), 0);
+    }
+
+    // The inspect dialog's Export... writes the bank in the chosen format through a save dialog
+    // that offers only that format; what the format cannot carry is refused with a notice.
+    void inspectDialogExportsTheBank()
+    {
+        Screen screen;
+        QVERIFY(openConsole(screen, 1));
+        importBank(screen, QStringLiteral("Basic Science"), 2025, "science.json");
+        QTRY_VERIFY(screen.shown("bankCard0"));
+        auto *banks = screen.view()->rootObject()->findChild<BanksTabController *>();
+        auto *dialog = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("bankExportDialog"));
+        QVERIFY(banks && dialog);
+
+        QTemporaryDir folder;
+        const struct {
+            int choice;
+            const char *suffix, *filter;
+        } formats[] = {{1, "txt", "Plain text question banks (*.txt)"}, {2, "csv", "CSV spreadsheet question banks (*.csv)"}};
+        for (const auto &f : formats) {
+            screen.click(screen.child("bankCard0", "inspectButton"));
+            QTRY_VERIFY(screen.shown("inspectExportButton"));
+            screen.click("inspectExportButton");
+            QTRY_VERIFY(screen.shown(QStringLiteral("exportChoice%1").arg(f.choice)));
+            if (f.choice == 1) screen.grab(QStringLiteral("banks_export_menu"));
+            screen.click(QStringLiteral("exportChoice%1").arg(f.choice));
+            QTRY_VERIFY(dialog->property("visible").toBool());
+            QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{QLatin1String(f.filter)});
+            QCOMPARE(dialog->property("defaultSuffix").toString(), QLatin1String(f.suffix));
+            QVERIFY(dialog->property("selectedFile").toUrl().toString().endsWith(
+                QStringLiteral("/basic_science_2025_jss_3.%1").arg(QLatin1String(f.suffix))));
+            QVERIFY(banks->exporting());
+
+            const QString path = folder.filePath(QStringLiteral("out.%1").arg(QLatin1String(f.suffix)));
+            // The path goes to the controller as the dialog's onAccepted hands it over; closing
+            // the dialog afterwards changes nothing.
+            banks->saveExportTo(QUrl::fromLocalFile(path));
+            QMetaObject::invokeMethod(dialog, "reject");
+            QTRY_COMPARE(screen.text("noticeText"),
+                         QStringLiteral("Exported 2 questions to %1").arg(QDir::toNativeSeparators(path)));
+            QVERIFY(!banks->exporting());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const JsonBankParseResult back = BankFiles::parseBytes(file.readAll(), path);
+            const JsonBankParseResult original = JsonBankParser::parseString(QString::fromUtf8(bankJson), "science.json");
+            QCOMPARE(back.errors, QStringList{});
+            QCOMPARE(back.subjectName, original.subjectName);
+            QCOMPARE(back.durationMinutes, 30);
+            QCOMPARE(back.questions.size(), 2);
+            QCOMPARE(back.questions[0].explanation, original.questions[0].explanation);
+            QCOMPARE(back.questions[1].options, original.questions[1].options);
+            screen.click("inspectCloseButton");
+            QTRY_VERIFY(!screen.shown("inspectDialog"));
+        }
+
+        // An option on two lines has no plain-text form: refused before any dialog opens.
+        screen.sql("UPDATE questions SET options_json = '{\"A\":\"Lung\\nand more\",\"B\":\"Heart\"}' WHERE external_id = 'q1'");
+        screen.click(screen.child("bankCard0", "inspectButton"));
+        QTRY_VERIFY(screen.shown("inspectExportButton"));
+        for (const int width : {1280, 760, 600}) {
+            screen.view()->resize(width, 720);
+            QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));
+            screen.grab(QStringLiteral("banks_inspect_%1").arg(width));
+        }
+        banks->exportInspected(QStringLiteral("txt"));
+        QTRY_COMPARE(screen.text("noticeText"),
+                     QStringLiteral("Could not export the question bank: Question #1 cannot be written as plain text "
+                                    "without changing it; export it as JSON instead."));
+        QVERIFY(!banks->exporting());
+        QVERIFY(!dialog->property("visible").toBool());
     }
 
     // Acting on a card deep in a long list keeps the list where it was and the focus on that

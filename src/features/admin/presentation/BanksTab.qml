@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvane
 
@@ -10,7 +11,27 @@ Item {
     id: tab
     objectName: "banksTab"
 
-    BanksTabController { id: banks }
+    BanksTabController {
+        id: banks
+        onSaveDialogRequested: (title, fileName, nameFilter, suffix) => {
+            exportDialog.title = title
+            exportDialog.nameFilters = [nameFilter]
+            exportDialog.defaultSuffix = suffix
+            exportDialog.currentFolder = banks.documentsFolder
+            exportDialog.selectedFile = banks.documentsFolder + "/" + fileName
+            exportDialog.open()
+        }
+    }
+
+    AppFileDialog {
+        id: exportDialog
+        objectName: "bankExportDialog"
+        // Found when the dialog opens: the tab may not be in a window yet when it is made.
+        parentWindow: tab.Window.window
+        fileMode: FileDialog.SaveFile
+        onAccepted: banks.saveExportTo(selectedFile)
+        onRejected: banks.cancelExport()
+    }
 
     BusyIndicator {
         objectName: "banksLoading"
@@ -224,6 +245,40 @@ Item {
         }
 
         buttons: [
+            AppButton {
+                id: exportButton
+                objectName: "inspectExportButton"
+                kind: "outlined"
+                iconName: "download"
+                text: banks.exporting ? "Exporting..." : "Export\u2026"
+                enabled: !banks.exporting
+                onClicked: exportMenu.popup(exportButton, 0, exportButton.height)
+                Menu {
+                    id: exportMenu
+                    objectName: "exportMenu"
+                    width: Math.max(exportButton.width, 220)
+                    background: Rectangle {
+                        radius: Theme.buttonRadius
+                        color: Theme.surface
+                        border.width: 1
+                        border.color: Theme.fieldBorder
+                    }
+                    Repeater {
+                        model: banks.exportChoices
+                        delegate: MenuItem {
+                            id: exportItem
+                            required property int index
+                            required property var modelData
+                            objectName: "exportChoice" + exportItem.index
+                            text: exportItem.modelData.label
+                            leftPadding: Theme.spaceM
+                            rightPadding: Theme.spaceM
+                            font.pixelSize: Theme.fontBody
+                            onTriggered: banks.exportInspected(exportItem.modelData.format)
+                        }
+                    }
+                }
+            },
             AppButton {
                 objectName: "inspectCloseButton"
                 kind: "text"

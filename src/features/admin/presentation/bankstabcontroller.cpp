@@ -1,7 +1,12 @@
 #include "bankstabcontroller.h"
 
 #include "app/appcontext.h"
+#include "core/database/usererror.h"
+#include "core/platform/localfiles.h"
+#include "core/utils/bankfiles.h"
 #include "core/utils/continuation.h"
+#include "features/admin/data/adminrepository.h"
+
 
 namespace orvane {
 
@@ -29,8 +34,16 @@ BanksTabController::BanksTabController(QObject *parent) : BanksTabController(app
 
 BanksTabController::BanksTabController(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
-      m_banks(new LiveListModel({"bankId", "badge", "title", "subtitle", "archived"}, this))
+      m_banks(new LiveListModel({"bankId", "badge", "title", "subtitle", "archived"}, this)),
+      m_export(m_services.notices, [] { return true; }) // the flow goes with the tab
 {
+    connect(&m_export, &ExportFlow::runningChanged, this, &BanksTabController::exportingChanged);
+    connect(&m_export, &ExportFlow::pathRequested, this, [this](const QString &title, const QString &fileName) {
+        const auto format = BankFiles::parseFormat(m_exportSuffix).value_or(BankFormat::Json);
+        emit saveDialogRequested(title, fileName,
+                                 QStringLiteral("%1 question banks (*.%2)").arg(BankFiles::formatName(format), m_exportSuffix),
+                                 m_exportSuffix);
+    });
     for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
         connect(m_banks, signal, this, &BanksTabController::changed);
     bindLiveList(m_banks, m_services.banks.get(), &BanksTabController::row);
@@ -104,6 +117,7 @@ void BanksTabController::inspect(const QString &bankId)
                 });
             }
             self->m_inspectTitle = QStringLiteral("%1 (%2 Qs)").arg(nameAndYear(s)).arg(questions.size());
+            self->m_inspectBankId = s.bank.id;
             self->m_inspectQuestions = items;
             self->m_inspectOpen = true;
             emit self->dialogsChanged();
@@ -197,6 +211,47 @@ void BanksTabController::restore(const QString &bankId)
         [s = *summary](BanksTabController *self, const QString &error) {
             self->notify(QStringLiteral("Could not restore \"%1\": %2").arg(nameAndYear(s), error));
         });
+}
+
+QUrl BanksTabController::documentsFolder()
+{
+    return documentsFolderUrl();
+}
+
+QVariantList BanksTabController::exportChoices()
+{
+    const auto choice = [](const char *format, const char *label) {
+        return QVariantMap{{QStringLiteral("format"), QLatin1String(format)}, {QStringLiteral("label"), QLatin1String(label)}};
+    };
+    return {choice("json", "JSON (.json)"), choice("txt", "Plain Text (.txt)"), choice("csv", "Spreadsheet (.csv)")};
+}
+
+void BanksTabController::exportInspected(const QString &formatWord)
+{
+    const auto summary = find(m_inspectBankId);
+    const auto format = BankFiles::parseFormat(formatWord);
+    if (!m_inspectOpen || !summary || !format || m_export.running()) return;
+    JsonBankParseResult named; // enough of the bank to name its file
+    named.subjectName = summary->subjectName;
+    named.year = summary->bank.year;
+    named.classLevel = summary->bank.classLevel;
+    m_exportSuffix = BankFiles::extension(*format);
+    AdminRepository *repository = &m_services.repository;
+    const QString bankId = summary->bank.id;
+    m_export.start(
+        [repository, bankId, format = *format] {
+            // Written and read back off the interface thread: a bank may hold 2,000 questions.
+            return repository->readBankContent(bankId).then(QtFuture::Launch::Async, [format](const JsonBankParseResult &bank) {
+                BankFiles::Export out = BankFiles::exportBank(bank, format);
+                if (!out.problem.isEmpty()) throw UserError(out.problem);
+                return out.bytes;
+            });
+        },
+        {QStringLiteral("Export Question Bank"), BankFiles::exportFileName(named, *format),
+         [n = summary->bank.questionCount](const QString &path) {
+             return QStringLiteral("Exported %1 questions to %2").arg(n).arg(path);
+         },
+         QStringLiteral("Could not export the question bank: %1")});
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/livelistmodel.h"
+#include "core/platform/exportflow.h"
 #include "features/admin/data/banksummary.h"
 
 #include <QFuture>
@@ -8,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 
 #include <optional>
@@ -40,6 +42,11 @@ class BanksTabController : public QObject {
     Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY dialogsChanged)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY dialogsChanged)
     Q_PROPERTY(QString confirmButton READ confirmButton NOTIFY dialogsChanged)
+    // The inspected bank written out as a file: {format, label} per format, and whether one is being written.
+    Q_PROPERTY(QVariantList exportChoices READ exportChoices CONSTANT)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    // Where the export dialog starts.
+    Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
 
 public:
     explicit BanksTabController(QObject *parent = nullptr);
@@ -62,6 +69,9 @@ public:
     [[nodiscard]] QString confirmTitle() const;
     [[nodiscard]] QString confirmText() const;
     [[nodiscard]] QString confirmButton() const;
+    [[nodiscard]] static QVariantList exportChoices();
+    [[nodiscard]] bool exporting() const { return m_export.running(); }
+    [[nodiscard]] static QUrl documentsFolder();
 
     // The badge text: the year from its third character on (25 for 2025); shorter years whole.
     [[nodiscard]] static QString yearBadge(int year);
@@ -75,10 +85,20 @@ public:
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void cancelConfirm();
     Q_INVOKABLE void restore(const QString &bankId);
+    // Writes the inspected bank in that format ("json", "txt", "csv") to a file the view asks
+    // for (saveDialogRequested); a bank the format cannot carry unchanged is refused with a notice.
+    Q_INVOKABLE void exportInspected(const QString &format);
+    // The view's answer to saveDialogRequested.
+    Q_INVOKABLE void saveExportTo(const QUrl &file) { m_export.choose(file); }
+    Q_INVOKABLE void cancelExport() { m_export.cancel(); }
 
 signals:
     void changed();
     void dialogsChanged();
+    void exportingChanged();
+    // nameFilter and suffix fit the chosen format.
+    void saveDialogRequested(const QString &title, const QString &fileName, const QString &nameFilter,
+                             const QString &suffix);
 
 private:
     [[nodiscard]] std::optional<BankSummary> find(const QString &bankId) const;
@@ -87,6 +107,9 @@ private:
     Services m_services;
     LiveListModel *m_banks;
     bool m_inspectOpen = false;
+    QString m_inspectBankId;
+    QString m_exportSuffix;
+    ExportFlow m_export;
     QString m_inspectTitle;
     QVariantList m_inspectQuestions;
     std::optional<BankSummary> m_pending; // the bank the confirmation is about
