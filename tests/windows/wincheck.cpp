@@ -153,19 +153,20 @@ void checkArguments()
 
 // --- the dropped-file rule shared with the application ---
 
-void checkJsonFilter()
+void checkBankFilter()
 {
     struct Case {
         std::string path;
-        bool json;
+        bool bank;
     };
     const Case cases[] = {
-        {"C:\\x\\a.json", true}, {"notes.txt", false}, {"B.JSON", true},  {".json", true},
-        {"json", false},         {"photo.png", false}, {text(u8"C:\\Ṣadé\\ìbéèrè.json"), true},
+        {"C:\\x\\a.json", true}, {"notes.txt", true},   {"B.JSON", true},       {".json", true},
+        {"json", false},           {"photo.png", false}, {"Sheet1.CSV", true},   {"report.docx", false},
+        {text(u8"C:\\Ṣadé\\ìbéèrè.json"), true},
     };
     for (const Case &c : cases)
-        check(orvane::isJsonFilePath(c.path) == c.json, "isJsonFilePath(" + c.path + ")",
-              c.json ? "expected a .json file" : "expected no .json file");
+        check(orvane::isBankFilePath(c.path) == c.bank, "isBankFilePath(" + c.path + ")",
+              c.bank ? "expected a question-bank file" : "expected no question-bank file");
 }
 
 // --- DPI arithmetic ---
@@ -380,7 +381,7 @@ int main()
         checkTheme();
         checkUtf8();
         checkArguments();
-        checkJsonFilter();
+        checkBankFilter();
         checkDpi();
         checkResources();
     }
