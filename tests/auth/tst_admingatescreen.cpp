@@ -67,6 +67,7 @@ private slots:
                  qPrintable(code));
         // Behind the dialog the gate has turned to unlock mode; the console is still locked.
         QTRY_COMPARE(screen.text("gateHeading"), QStringLiteral("Enter Admin PIN"));
+        QTRY_VERIFY(screen.shown("pinField")); // the heading reads so before the PIN status is in
         QVERIFY(!screen.context()->adminUnlocked()->value());
         screen.grab(QStringLiteral("gate_recovery_code"));
 
@@ -105,6 +106,7 @@ private slots:
 
         screen.context()->router()->push(QStringLiteral("/admin/gate"));
         QTRY_COMPARE(screen.text("gateHeading"), QStringLiteral("Enter Admin PIN"));
+        QTRY_VERIFY(screen.shown("pinField")); // the heading reads so before the PIN status is in
     }
 
     void fiveWrongPinsLockTheGate()
@@ -113,6 +115,7 @@ private slots:
         wait(screen.context()->adminRepository().setAdminPin(QStringLiteral("2468")));
         QVERIFY(screen.open(QStringLiteral("/admin/gate")));
         QTRY_COMPARE(screen.text("gateHeading"), QStringLiteral("Enter Admin PIN"));
+        QTRY_VERIFY(screen.shown("pinField")); // the heading reads so before the PIN status is in
         QVERIFY(!screen.shown("confirmPinField"));
         QCOMPARE(screen.child("pinField", "fieldLabel")->property("text").toString(), QStringLiteral("Admin PIN"));
 
@@ -149,6 +152,7 @@ private slots:
         for (int i = 0; i < 5; ++i) screen.context()->authThrottle().recordFailure(AuthThrottle::adminPinKey);
         QVERIFY(screen.open(QStringLiteral("/admin/gate")));
         QTRY_COMPARE(screen.text("gateHeading"), QStringLiteral("Enter Admin PIN"));
+        QTRY_VERIFY(screen.shown("pinField")); // the heading reads so before the PIN status is in
         screen.type(QStringLiteral("pinField"), QStringLiteral("99"));
 
         screen.click(QStringLiteral("forgotPinButton"));
