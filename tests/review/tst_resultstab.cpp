@@ -120,7 +120,7 @@ private slots:
         const NigerianGrade top = NigerianGrading::gradeForPercentage(100);
         QCOMPARE(cell(rows, 0, "gradeCode").toString(), top.code);
         QCOMPARE(cell(rows, 0, "gradeColor").value<QColor>(), top.color);
-        QCOMPARE(cell(rows, 0, "gradeBackground").value<QColor>(), top.backgroundColor);
+        QCOMPARE(cell(rows, 0, "gradeBackground").value<QColor>(), QColor(top.backgroundColor));
         QCOMPARE(cell(rows, 2, "title").toString(), QString::fromUtf8("Guest Candidate \u2022 Mathematics (2019)"));
         QCOMPARE(cell(rows, 1, "line").toString().section(QString::fromUtf8(" \u2022 "), 0, 1),
                  QString::fromUtf8("JSS 2 \u2022 Senior WAEC"));

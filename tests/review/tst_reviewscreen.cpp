@@ -132,7 +132,7 @@ private slots:
         const NigerianGrade half = NigerianGrading::gradeForPercentage(50.0);
         QCOMPARE(screen.text("gradeCode"), half.code);
         QCOMPARE(screen.text("gradeRemark"), half.beceRemark); // a junior paper
-        QCOMPARE(screen.item("gradeBox")->property("color").value<QColor>(), half.backgroundColor);
+        QCOMPARE(screen.item("gradeBox")->property("color").value<QColor>(), QColor(half.backgroundColor));
 
         // Weakest first; the topic-less question is in no row.
         QVERIFY(screen.shown("topicCard"));

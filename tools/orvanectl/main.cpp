@@ -6,7 +6,14 @@
 #include "core/database/appdatabase.h"
 #include "core/platform/localfiles.h"
 
+#ifdef ORVANECTL_DRAWS
 #include <QGuiApplication>
+#else
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -53,6 +60,35 @@ bool drawsDocument(int argc, char *argv[])
         if (qstrcmp(argv[1], c.name) == 0) return c.draws && c.draws(argc > 2 ? argv[2] : "");
     return false;
 }
+
+#ifndef ORVANECTL_DRAWS
+// Runs the drawing command in orvanectl-documents, installed beside this program, with the same
+// arguments and this program's input, output and error; its exit code is this one's.
+int runInDocumentsProgram(Io &io)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("orvanectl-documents"), {dir});
+    if (program.isEmpty()) {
+        io.err << QStringLiteral("PDF documents are drawn by orvanectl-documents, which is missing from \"%1\".")
+                      .arg(QDir::toNativeSeparators(dir))
+               << "\n";
+        return DataError;
+    }
+    QProcess documents;
+    documents.setProcessChannelMode(QProcess::ForwardedChannels);
+    documents.setInputChannelMode(QProcess::ForwardedInputChannel);
+    documents.start(program, QCoreApplication::arguments().mid(1));
+    if (!documents.waitForStarted(-1) || !documents.waitForFinished(-1)) {
+        io.err << QStringLiteral("orvanectl-documents could not be run (%1).").arg(documents.errorString()) << "\n";
+        return DataError;
+    }
+    if (documents.exitStatus() != QProcess::NormalExit) {
+        io.err << "orvanectl-documents stopped before it finished; no document was written.\n";
+        return DataError;
+    }
+    return documents.exitCode();
+}
+#endif
 
 int usage(Io &io)
 {
@@ -109,17 +145,22 @@ int main(int argc, char *argv[])
     // Names and paths are printed in UTF-8; the console shows them so.
     orvane::win::useUtf8ConsoleOutput();
 #endif
+    const bool draws = orvanectl::drawsDocument(argc, argv);
     std::unique_ptr<QCoreApplication> app;
-    if (orvanectl::drawsDocument(argc, argv)) {
+#ifdef ORVANECTL_DRAWS
+    if (draws) {
         // The PDF documents need fonts, hence a GUI application, which needs no display offscreen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
     }
+#endif
+    if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     orvanectl::Io io{out, err};
+#ifndef ORVANECTL_DRAWS
+    if (draws) return orvanectl::runInDocumentsProgram(io);
+#endif
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") return orvanectl::usage(io);
     const QString name = args.takeFirst();

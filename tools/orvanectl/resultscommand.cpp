@@ -57,6 +57,15 @@ SchoolBranding readBranding(db::Connection &c)
             value(settings::schoolMotto).value_or(QString()), settings::decodeLogo(value(settings::schoolLogoBase64))};
 }
 
+#ifndef ORVANECTL_DRAWS
+// main() hands every drawing command to orvanectl-documents before it gets here.
+int notDrawnHere(Io &io)
+{
+    io.err << "This program does not draw PDF documents; orvanectl-documents does.\n";
+    return UsageError;
+}
+#endif
+
 } // namespace
 
 int runResults(const QStringList &arguments, Io &io)
@@ -127,6 +136,9 @@ int runResults(const QStringList &arguments, Io &io)
         io.err << QStringLiteral("CSV exported (%1 rows) to %2").arg(rows.size()).arg(target) << "\n";
         return Ok;
     }
+#ifndef ORVANECTL_DRAWS
+    return notDrawnHere(io);
+#else
     QByteArray pdf;
     try {
         pdf = ResultExporter::classResultsPdf(data.branding, classresults::filterSummary(filters, data.levels), rows);
@@ -137,6 +149,7 @@ int runResults(const QStringList &arguments, Io &io)
     if (!writeOutputFile(target, pdf, io)) return UsageError;
     io.err << QStringLiteral("PDF Results Sheet saved to %1").arg(target) << "\n";
     return Ok;
+#endif
 }
 
 int runSlip(const QStringList &arguments, Io &io)
@@ -185,6 +198,9 @@ int runSlip(const QStringList &arguments, Io &io)
                << "\n";
         return DataError;
     }
+#ifndef ORVANECTL_DRAWS
+    return notDrawnHere(io);
+#else
     QByteArray pdf;
     try {
         pdf = ResultExporter::studentResultSlipPdf(
@@ -197,6 +213,7 @@ int runSlip(const QStringList &arguments, Io &io)
     if (!writeOutputFile(target, pdf, io)) return UsageError;
     io.err << QStringLiteral("PDF Result Slip saved to %1").arg(target) << "\n";
     return Ok;
+#endif
 }
 
 } // namespace orvanectl

@@ -22,9 +22,9 @@ struct Band {
 
 NigerianGrade gradeForPercentage(double percentage)
 {
-    const QColor green(0xFF15803D), greenBg(0xFFDCFCE7);
-    const QColor blue(0xFF0369A1), blueBg(0xFFE0F2FE);
-    const QColor amber(0xFFB45309), amberBg(0xFFFEF3C7);
+    constexpr QRgb green = 0xFF15803D, greenBg = 0xFFDCFCE7;
+    constexpr QRgb blue = 0xFF0369A1, blueBg = 0xFFE0F2FE;
+    constexpr QRgb amber = 0xFFB45309, amberBg = 0xFFFEF3C7;
     static const std::array<Band, 8> bands{{
         {75, {"A1", "Excellent", "Distinction", green, greenBg}},
         {70, {"B2", "Very Good", "Distinction", green, greenBg}},
@@ -39,7 +39,7 @@ NigerianGrade gradeForPercentage(double percentage)
     const double value = std::clamp(percentage, 0.0, 100.0);
     for (const auto &band : bands)
         if (value >= band.atLeast) return band.grade;
-    return {"F9", "Fail", "Fail", QColor(0xFFB91C1C), QColor(0xFFFEE2E2)};
+    return {"F9", "Fail", "Fail", 0xFFB91C1C, 0xFFFEE2E2};
 }
 
 double percentage(int correct, int total)

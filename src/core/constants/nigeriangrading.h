@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include <QRgb>
 #include <QString>
 
 namespace orvane {
@@ -11,8 +11,9 @@ struct NigerianGrade {
     QString code;
     QString remark;
     QString beceRemark;
-    QColor color;
-    QColor backgroundColor;
+    // Plain ARGB values: the data layer needs no Qt Gui; screens and documents make QColors.
+    QRgb color;
+    QRgb backgroundColor;
 
     // "Distinction (A1)" for a junior paper, "A1 — Excellent" otherwise.
     [[nodiscard]] QString displayFor(bool isJunior) const;

@@ -37,9 +37,9 @@ TEST(Grading, DisplayAndColours)
     EXPECT_EQ(gradeForPercentage(66).remark, "Good");
 
     // Four colour bands: distinction, credit, pass, fail.
-    EXPECT_EQ(gradeForPercentage(80).color, QColor(0xFF15803D));
-    EXPECT_EQ(gradeForPercentage(60).backgroundColor, QColor(0xFFE0F2FE));
-    EXPECT_EQ(gradeForPercentage(41).color, QColor(0xFFB45309));
-    EXPECT_EQ(f9.color, QColor(0xFFB91C1C));
-    EXPECT_EQ(f9.backgroundColor, QColor(0xFFFEE2E2));
+    EXPECT_EQ(gradeForPercentage(80).color, QRgb(0xFF15803D));
+    EXPECT_EQ(gradeForPercentage(60).backgroundColor, QRgb(0xFFE0F2FE));
+    EXPECT_EQ(gradeForPercentage(41).color, QRgb(0xFFB45309));
+    EXPECT_EQ(f9.color, QRgb(0xFFB91C1C));
+    EXPECT_EQ(f9.backgroundColor, QRgb(0xFFFEE2E2));
 }

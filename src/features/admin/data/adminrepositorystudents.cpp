@@ -7,12 +7,9 @@
 #include "core/database/usererror.h"
 #include "core/security/passwordhasher.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 
-#include <initializer_list>
 #include <stdexcept>
 
 namespace orvane {
@@ -30,14 +27,6 @@ void writeSetting(db::Connection &c, const QString &key, const QString &value, c
 bool studentExists(db::Connection &c, const QString &studentId)
 {
     return c.scalar<qint64>("SELECT 1 FROM student_users WHERE id = ?", studentId).has_value();
-}
-
-bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> magic)
-{
-    qsizetype i = 0;
-    for (unsigned char b : magic)
-        if (static_cast<unsigned char>(bytes.at(i++)) != b) return false;
-    return true;
 }
 
 } // namespace
@@ -94,39 +83,6 @@ QFuture<void> AdminRepository::saveSchoolBranding(const QString &motto, const QS
         else
             writeSetting(c, settings::schoolMotto, trimmedMotto, now);
     });
-}
-
-QString AdminRepository::checkLogoBytes(const QByteArray &bytes)
-{
-    if (bytes.isEmpty()) return QStringLiteral("Selected logo file is empty.");
-    if (bytes.size() > maxLogoBytes) return QStringLiteral("Logo image must be 1 MB or smaller.");
-    const bool png = bytes.size() >= 8 && startsWith(bytes, {0x89, 0x50, 0x4E, 0x47});
-    const bool jpeg = bytes.size() >= 3 && startsWith(bytes, {0xFF, 0xD8, 0xFF});
-    if (!png && !jpeg) return QStringLiteral("Logo must be a valid PNG or JPEG image.");
-    // The header alone gives the size: a small file can still decode to a picture too big to
-    // hold in memory on every screen that shows it.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, png ? "png" : "jpeg");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return QStringLiteral("Logo must be a valid PNG or JPEG image.");
-    if (size.width() > maxLogoPixels || size.height() > maxLogoPixels)
-        return QString::fromUtf8("Logo picture must be at most %1 \u00d7 %1 pixels; this one is %2 \u00d7 %3.")
-            .arg(maxLogoPixels)
-            .arg(size.width())
-            .arg(size.height());
-    return {};
-}
-
-QFuture<void> AdminRepository::saveSchoolLogoBytes(const QByteArray &bytes)
-{
-    const QString problem = checkLogoBytes(bytes);
-    if (!problem.isEmpty())
-        return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(UserError(problem)));
-    const QString base64 = QString::fromLatin1(bytes.toBase64());
-    const QDateTime now = m_clock.now();
-    return m_database.run(
-        [base64, now](db::Connection &c) { writeSetting(c, settings::schoolLogoBase64, base64, now); });
 }
 
 QFuture<void> AdminRepository::clearSchoolLogo()

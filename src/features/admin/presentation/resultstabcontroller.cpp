@@ -85,7 +85,7 @@ LiveListModel::Row ResultsTabController::row(const SessionResultRow &result)
     if (result.completedAt)
         line += QStringLiteral(" \u2022 ") + resultformat::dateTime(*result.completedAt, QStringLiteral("dd MMM yyyy, HH:mm"));
     return {result.sessionId,
-            {result.sessionId, grade.code, QVariant::fromValue(grade.color), QVariant::fromValue(grade.backgroundColor),
+            {result.sessionId, grade.code, QColor(grade.color), QColor(grade.backgroundColor),
              QStringLiteral("%1 \u2022 %2 (%3)").arg(result.candidateName, result.subjectName, result.yearLabel), line,
              result.candidateName, result.username, result.subjectName, result.classLevel, result.examLevelId}};
 }

@@ -74,8 +74,8 @@ void StudentDashboardController::refreshLists()
         const NigerianGrade grade =
             gradeForPercentage(NigerianGrading::percentage(session.correctCount, session.totalQuestions));
         completed.append({session.id,
-                          {session.id, titleOf(session), completedSubtitle(session), grade.code, grade.color,
-                           grade.backgroundColor}});
+                          {session.id, titleOf(session), completedSubtitle(session), grade.code, QColor(grade.color),
+                           QColor(grade.backgroundColor)}});
     }
     m_unfinished->setRows(std::move(unfinished));
     m_completed->setRows(std::move(completed));

@@ -187,12 +187,12 @@ QString ReviewScreenController::gradeRemark() const
 
 QColor ReviewScreenController::gradeColor() const
 {
-    return report() ? gradeOf(report()->bundle.session).color : QColor();
+    return report() ? QColor(gradeOf(report()->bundle.session).color) : QColor();
 }
 
 QColor ReviewScreenController::gradeBackground() const
 {
-    return report() ? gradeOf(report()->bundle.session).backgroundColor : QColor();
+    return report() ? QColor(gradeOf(report()->bundle.session).backgroundColor) : QColor();
 }
 
 QVariantList ReviewScreenController::topics() const
