@@ -1,9 +1,9 @@
-# `cmake --install` lays out a program folder that runs as it is: bin/orvane and
-# bin/orvanectl; on Windows also the Qt libraries, plugins and QML imports (windeployqt), the
-# vcpkg DLLs and the MSVC runtime. cmake/OrvanePackaging.cmake turns that folder into the
+# `cmake --install` lays out a program folder that runs as it is: bin/orvane, bin/orvanectl and
+# bin/orvanectl-documents (which draws orvanectl's PDFs); on Windows also the Qt libraries,
+# plugins and QML imports (windeployqt), the vcpkg DLLs and the MSVC runtime. cmake/OrvanePackaging.cmake turns that folder into the
 # installer.
 
-install(TARGETS orvane orvanectl RUNTIME DESTINATION bin)
+install(TARGETS orvane orvanectl orvanectl-documents RUNTIME DESTINATION bin)
 
 if(WIN32)
   # sqlite3.dll and libcrypto: with X_VCPKG_APPLOCAL_DEPS_INSTALL ON (the "windows" preset),
@@ -21,14 +21,14 @@ if(WIN32)
     execute_process(
       COMMAND \"${ORVANE_WINDEPLOYQT}\" --no-compiler-runtime --no-translations
               --qmldir \"${PROJECT_SOURCE_DIR}/src\"
-              \"\${bin}/orvane.exe\" \"\${bin}/orvanectl.exe\"
+              \"\${bin}/orvane.exe\" \"\${bin}/orvanectl-documents.exe\"
       RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       message(FATAL_ERROR \"windeployqt failed (\${result}).\")
     endif()")
 
-  # orvanectl runs on the offscreen platform (it draws PDFs, no window); windeployqt ships
-  # only the windows one.
+  # orvanectl-documents runs on the offscreen platform (it draws PDFs, no window); windeployqt
+  # ships only the windows one.
   if(TARGET Qt6::QOffscreenIntegrationPlugin)
     install(FILES $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> DESTINATION bin/platforms)
   endif()
