@@ -38,6 +38,7 @@ const char *const bankUsage =
     "  orvanectl bank samples [--db PATH]\n"
     "  orvanectl bank list [--db PATH]\n"
     "  orvanectl bank export BANK_ID [-o FILE] [--format json|txt|csv] [--db PATH]\n"
+    "  orvanectl bank set-key BANK_ID QUESTION_NUMBER LETTER [--db PATH]\n"
     "FILE is read by its ending: .txt plain text, .csv spreadsheet, anything else JSON.\n";
 
 int usageError(Io &io, const QString &message)
@@ -490,6 +491,41 @@ int exportBank(QStringList args, Io &io)
     return Ok;
 }
 
+// Corrects one question's answer key and re-scores the completed papers that held it.
+int setKey(QStringList args, Io &io)
+{
+    QString dbPath;
+    if (!takeOption(args, QStringLiteral("--db"), dbPath, io)) return UsageError;
+    QStringList rest;
+    if (!takeFiles(args, rest, io)) return UsageError;
+    if (rest.size() != 3) return usageError(io, QStringLiteral("Name the bank, the question number and the new key letter."));
+    bool ok = false;
+    const int number = rest[1].trimmed().toInt(&ok);
+    if (!ok) return usageError(io, QStringLiteral("The question number must be a whole number, not \"%1\".").arg(rest[1]));
+    orvane::InstanceLock programLock(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+    if (programLock.tryLock() == orvane::InstanceLock::State::HeldElsewhere) {
+        io.err << "Close Orvane before changing an answer key.\n";
+        return DataError;
+    }
+    auto database = Store(dbPath, /*beforeWriting=*/true).open(io);
+    if (!database) return UsageError;
+    orvane::AdminRepository repository(*database);
+    try {
+        const auto before = repository.getAnswerKey(rest[0], number).result();
+        const int rescored = repository.changeAnswerKey(rest[0], number, rest[2]).result();
+        const auto after = repository.getAnswerKey(rest[0], number).result();
+        io.out << QStringLiteral("Question %1: answer key changed from %2 to %3; %4 paper(s) re-scored.")
+                      .arg(number)
+                      .arg(before.key, after.key)
+                      .arg(rescored)
+               << "\n";
+    } catch (const std::exception &e) {
+        io.err << QString::fromUtf8(e.what()) << "\n";
+        return DataError;
+    }
+    return Ok;
+}
+
 } // namespace
 
 int runBank(const QStringList &arguments, Io &io)
@@ -507,6 +543,7 @@ int runBank(const QStringList &arguments, Io &io)
     if (command == QLatin1String("samples")) return samples(args, io);
     if (command == QLatin1String("list")) return list(args, io);
     if (command == QLatin1String("export")) return exportBank(args, io);
+    if (command == QLatin1String("set-key")) return setKey(args, io);
     return usageError(io, QStringLiteral("Unknown bank command \"%1\".").arg(command));
 }
 

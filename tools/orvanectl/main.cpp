@@ -41,13 +41,15 @@ const std::array commands{
             "[--duration MIN] FILE...\n"
             "  orvanectl bank samples [--db PATH]\n"
             "  orvanectl bank list [--db PATH]\n"
-            "  orvanectl bank export BANK_ID [-o FILE] [--format json|txt|csv] [--db PATH]",
+            "  orvanectl bank export BANK_ID [-o FILE] [--format json|txt|csv] [--db PATH]\n"
+            "  orvanectl bank set-key BANK_ID QUESTION_NUMBER LETTER [--db PATH]",
             runBank},
     Command{"results",
             "results csv|pdf [--db PATH] [--level ID] [--class CLASS] [--subject NAME] [--search TEXT] "
             "[-o FILE]",
             runResults, [](const char *kind) { return qstrcmp(kind, "pdf") == 0; }},
     Command{"slip", "slip SESSION_ID -o FILE [--db PATH]", runSlip, [](const char *) { return true; }},
+    Command{"stats", "stats BANK_ID [--db PATH] [--json | --csv] [-o FILE]", runStats},
 };
 
 // Only a command that draws pays for the GUI platform (fonts, the offscreen plug-in); every

@@ -7,6 +7,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/jsonbankparser.h"
 #include "features/admin/data/banksummary.h"
+#include "features/admin/data/itemstatistics.h"
 
 #include <QFuture>
 
@@ -122,6 +123,24 @@ public:
     db::LiveQuery<QList<SessionResultRow>> *watchCompletedResults(QObject *parent = nullptr);
     // The same rows, read once on the worker (the command-line tool has no live values).
     static QList<SessionResultRow> readCompletedResults(db::Connection &c);
+    // Item statistics and answer keys (adminrepositoryitems.cpp). An unknown bank, a number
+    // outside the bank or a letter the question does not offer is a UserError.
+    QFuture<itemstats::BankStatistics> getItemStatistics(const QString &bankId);
+    struct AnswerKey {
+        QString questionId;
+        int number = 0;
+        QString stem;
+        QString key;
+        QStringList letters;
+        int completedPapers = 0; // completed papers holding the question: those a change re-scores
+    };
+    // Question number (order_index + 1) of the bank.
+    QFuture<AnswerKey> getAnswerKey(const QString &bankId, int number);
+    // In one transaction: the question's key, is_correct of its answer rows (those already
+    // marked, and all of completed papers) and the score of every completed paper holding it.
+    // Papers in progress score the new key when submitted. Answers the papers re-scored.
+    QFuture<int> changeAnswerKey(const QString &bankId, int number, const QString &letter);
+
     // Flip one flag; an unknown id changes nothing.
     QFuture<void> toggleSubjectActive(const QString &subjectId, bool isActive);
     QFuture<void> toggleExamLevel(const QString &examLevelId, bool isEnabled);

@@ -22,6 +22,8 @@ public:
     QFuture<std::optional<ReviewReport>> report(const QString &sessionId);
     // Drops what is kept for the id (also a failure), so the next request computes again.
     void invalidate(const QString &sessionId) { m_kept.remove(sessionId); }
+    // Drops every kept report: a changed answer key re-scores papers that are already completed.
+    void invalidateAll() { m_kept.clear(); }
 
 private:
     ExamRepository &m_repository;
