@@ -41,6 +41,7 @@ int runDb(const QStringList &args, Io &io);
 int runBank(const QStringList &args, Io &io);
 int runResults(const QStringList &args, Io &io);
 int runSlip(const QStringList &args, Io &io);
+int runPack(const QStringList &args, Io &io);
 int runStats(const QStringList &args, Io &io);
 
 } // namespace orvanectl

@@ -49,6 +49,11 @@ const std::array commands{
             "[-o FILE]",
             runResults, [](const char *kind) { return qstrcmp(kind, "pdf") == 0; }},
     Command{"slip", "slip SESSION_ID -o FILE [--db PATH]", runSlip, [](const char *) { return true; }},
+    Command{"pack",
+            "pack export -o FILE [--db PATH] [--since DATE]\n"
+            "  orvanectl pack export --banks [BANK_ID...] -o FILE [--db PATH]\n"
+            "  orvanectl pack import FILE [--db PATH]",
+            runPack},
     Command{"stats", "stats BANK_ID [--db PATH] [--json | --csv] [-o FILE]", runStats},
 };
 
