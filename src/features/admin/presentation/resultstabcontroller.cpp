@@ -7,6 +7,7 @@
 #include "core/export/resultexporter.h"
 #include "core/export/resultformat.h"
 
+#include <QColor>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "features/practice/data/practicemode.h"
 #include "features/practice/data/sessionstatus.h"
 
+#include <QColor>
 #include <QCoreApplication>
 
 #include <algorithm>

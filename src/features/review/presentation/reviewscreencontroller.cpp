@@ -8,6 +8,7 @@
 #include "core/export/resultformat.h"
 #include "features/practice/data/sessionstatus.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
