@@ -53,10 +53,24 @@ Item {
         font.pixelSize: Theme.fontBody
     }
 
+    // Shown even without banks: a new lab computer starts from a bank pack.
+    PackTransferBar {
+        id: packBar
+        objectName: "banksPackBar"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.pagePadding
+        kind: "banks"
+    }
+
     ListView {
         id: list
         objectName: "bankList"
-        anchors.fill: parent
+        anchors.top: packBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         anchors.margins: Theme.pagePadding
         visible: !banks.loading && banks.errorText === "" && !banks.empty
         model: banks.banks

@@ -99,6 +99,12 @@ Item {
             }
         }
 
+        PackTransferBar {
+            objectName: "resultsPackBar"
+            width: parent.width
+            kind: "results"
+        }
+
         AppCard {
             width: parent.width
             GridLayout {

@@ -115,6 +115,7 @@ Item {
             required property string displayName
             required property string subtitle
             required property int classIndex
+            required property bool needsReset
             objectName: "studentCard" + card.index
             width: ListView.view.width
             padding: Theme.spaceL
@@ -164,6 +165,19 @@ Item {
                         elide: Text.ElideRight
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontLabel
+                    }
+                    // An account brought by a results pack has no password on this computer yet.
+                    Pill {
+                        objectName: "resetNeededPill"
+                        // Shrinks (and elides) with the name on narrow cards instead of widening them.
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
+                        Layout.minimumWidth: 0
+                        visible: card.needsReset
+                        text: "Cannot sign in: reset password"
+                        iconName: "lock"
+                        color: Theme.amberContainer
+                        textColor: Theme.amber
                     }
                 }
 

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "core/constants/nigeriancurriculum.h"
 #include "core/utils/continuation.h"
+#include "features/admin/data/resultspack.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ StudentsTabController::StudentsTabController(QObject *parent) : StudentsTabContr
 StudentsTabController::StudentsTabController(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
       m_accounts(new LiveListModel(
-          {"studentId", "initial", "displayName", "subtitle", "classIndex", "username", "classLevel"}, this)),
+          {"studentId", "initial", "displayName", "subtitle", "classIndex", "username", "classLevel", "needsReset"},
+          this)),
       m_students(new LiveListFilter(m_accounts, {"displayName", "username", "classLevel"}, this))
 {
     for (auto signal : {&LiveListModel::loadingChanged, &LiveListModel::errorChanged, &LiveListModel::countChanged})
@@ -65,7 +67,7 @@ LiveListModel::Row StudentsTabController::row(const db::StudentUser &s)
     return {s.id,
             {s.id, s.displayName.isEmpty() ? QStringLiteral("?") : s.displayName.left(1).toUpper(), s.displayName,
              QString::fromUtf8("@%1 \u2022 %2").arg(s.username, s.classLevel), int(classIndex), s.username,
-             s.classLevel}};
+             s.classLevel, pack::needsPasswordReset(s.passwordHash)}};
 }
 
 std::optional<db::StudentUser> StudentsTabController::find(const QString &studentId) const

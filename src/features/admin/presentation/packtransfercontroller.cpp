@@ -1,0 +1,126 @@
+#include "packtransfercontroller.h"
+
+#include "app/appcontext.h"
+#include "core/platform/localfiles.h"
+#include "core/platform/notices.h"
+#include "core/utils/continuation.h"
+#include "features/admin/data/resultspack.h"
+
+#include <QRegularExpression>
+
+namespace orvane {
+
+PackTransferController::PackTransferController(QObject *parent)
+    : PackTransferController(
+          [] {
+              AppContext &app = *AppContext::instance();
+              return Services{app.database(), *app.router(), *app.notices(), app.clock()};
+          }(),
+          parent)
+{
+}
+
+PackTransferController::PackTransferController(Services services, QObject *parent)
+    : QObject(parent), m_services(services), m_export(m_services.notices, [this] { return isShown(); })
+{
+    connect(&m_export, &ExportFlow::runningChanged, this, &PackTransferController::busyChanged);
+    connect(&m_export, &ExportFlow::pathRequested, this, &PackTransferController::saveDialogRequested);
+}
+
+QUrl PackTransferController::documentsFolder()
+{
+    return documentsFolderUrl();
+}
+
+QString PackTransferController::suggestedFileName(const QString &prefix) const
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]+"));
+    const QString computer = pack::computerName().replace(unsafe, QStringLiteral("-"));
+    return QStringLiteral("%1_%2_%3.%4")
+        .arg(prefix, computer, m_services.clock.now().toString(QStringLiteral("yyyyMMdd_HHmm")), pack::fileSuffix);
+}
+
+bool PackTransferController::isShown() const
+{
+    return m_services.router.screen() == QLatin1String("AdminDashboardScreen");
+}
+
+namespace {
+
+QFuture<QByteArray> packBytes(db::Database &database, pack::ExportRequest request)
+{
+    return pack::exportPack(database, std::move(request)).then([](const pack::ExportResult &r) { return r.bytes; });
+}
+
+} // namespace
+
+void PackTransferController::exportResultsPack()
+{
+    if (busy()) return;
+    pack::ExportRequest request;
+    request.kind = pack::Kind::Results;
+    request.computerName = pack::computerName();
+    request.now = m_services.clock.now();
+    m_export.start([this, request] { return packBytes(m_services.database, request); },
+                   {QStringLiteral("Export Results Pack"), suggestedFileName(QStringLiteral("orvane_results")),
+                    [](const QString &path) { return QStringLiteral("Results pack saved to %1").arg(path); },
+                    QStringLiteral("Could not export the results pack: %1")});
+}
+
+void PackTransferController::exportBanks()
+{
+    if (busy()) return;
+    pack::ExportRequest request;
+    request.kind = pack::Kind::Banks;
+    request.computerName = pack::computerName();
+    request.now = m_services.clock.now();
+    m_export.start([this, request] { return packBytes(m_services.database, request); },
+                   {QStringLiteral("Export Banks"), suggestedFileName(QStringLiteral("orvane_banks")),
+                    [](const QString &path) { return QStringLiteral("Bank pack saved to %1").arg(path); },
+                    QStringLiteral("Could not export the banks: %1")});
+}
+
+void PackTransferController::importPack()
+{
+    if (busy()) return;
+    m_awaitingFile = true;
+    emit busyChanged();
+    emit openDialogRequested(QStringLiteral("Import Pack"));
+}
+
+void PackTransferController::cancelImport()
+{
+    if (!std::exchange(m_awaitingFile, false)) return;
+    emit busyChanged();
+}
+
+void PackTransferController::setImporting(bool importing)
+{
+    if (importing == m_importing) return;
+    m_importing = importing;
+    emit busyChanged();
+}
+
+void PackTransferController::importFrom(const QUrl &file)
+{
+    if (!std::exchange(m_awaitingFile, false)) return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (path.isEmpty()) {
+        emit busyChanged();
+        return;
+    }
+    m_importing = true;
+    emit busyChanged();
+    whenDone(
+        pack::importPack(m_services.database, path, m_services.clock.now()), this,
+        [](PackTransferController *self, const pack::MergeSummary &summary) {
+            if (self->isShown()) self->m_services.notices.show(summary.text());
+            self->setImporting(false);
+        },
+        [](PackTransferController *self, const QString &error) {
+            if (self->isShown()) self->m_services.notices.show(error);
+            self->setImporting(false);
+        });
+}
+
+} // namespace orvane
