@@ -3,9 +3,15 @@
 #include "core/database/usererror.h"
 #include "features/practice/data/sessionstatus.h"
 
-#include <QHash>
-
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane {
 
@@ -72,42 +78,87 @@ QFuture<itemstats::BankStatistics> AdminRepository::getItemStatistics(const QStr
     return m_database.run([bankId](db::Connection &c) {
         requireBank(c, bankId);
         const QList<itemstats::Item> items = readItems(c, bankId);
-        QHash<QString, int> itemOf;
-        itemOf.reserve(items.size());
-        for (qsizetype i = 0; i < items.size(); ++i) itemOf.insert(items[i].questionId, int(i));
-
-        // The one read of the answer rows: every row of a completed paper on a question of the
-        // bank, grouped by paper in id order.
-        std::vector<itemstats::Paper> papers;
-        std::vector<itemstats::Answer> answers;
-        auto st = c.prepare("SELECT es.rowid, es.id, es.correct_count, es.total_questions, sa.question_id, "
-                            "sa.selected_option FROM exam_sessions es JOIN session_answers sa ON sa.session_id = es.id "
-                            "WHERE es.status = ? AND sa.question_id IN (SELECT id FROM questions WHERE bank_id = ?) "
-                            "ORDER BY es.id");
-        st.bindAll(sessionstatus::completed, bankId);
-        qint64 lastPaper = -1;
-        while (st.step()) {
-            const qint64 paperRow = st.get<qint64>(0);
-            if (papers.empty() || paperRow != lastPaper) {
-                papers.push_back({st.get<QString>(1), int(st.get<qint64>(2)), int(st.get<qint64>(3))});
-                lastPaper = paperRow;
-            }
-            const auto item = itemOf.constFind(st.get<QString>(4));
-            if (item == itemOf.cend()) continue;
-            const itemstats::Item &question = items[*item];
-            itemstats::Answer answer;
-            answer.paper = int(papers.size()) - 1;
-            answer.item = *item;
-            if (st.isNull(5)) {
-                answer.choice = itemstats::Answer::noChoice;
-            } else {
-                const QString chosen = st.get<QString>(5);
-                const qsizetype letter = question.letters.indexOf(chosen);
-                answer.choice = letter >= 0 ? int(letter) : itemstats::Answer::otherText;
-                answer.correct = chosen == question.key;
-            }
-            answers.push_back(answer);
+        // Ids and letters as UTF-8, so the answer rows are matched without a QString per cell.
+        struct Question {
+            std::string key;
+            std::vector<std::string> letters;
+        };
+        std::vector<std::string> questionIds;
+        std::vector<Question> questions;
+        for (const itemstats::Item &item : items) {
+            questionIds.push_back(item.questionId.toStdString());
+            Question q{item.key.toStdString(), {}};
+            for (const QString &letter : item.letters) q.letters.push_back(letter.toStdString());
+            questions.push_back(std::move(q));
         }
+        std::unordered_map<std::string_view, int> itemOf;
+        for (size_t i = 0; i < questionIds.size(); ++i) itemOf.emplace(questionIds[i], int(i));
+
+        // Completed papers in id order (the upper-lower tie order).
+        std::vector<itemstats::Paper> allPapers;
+        std::vector<std::string> paperIds;
+        {
+            auto st = c.prepare("SELECT id, correct_count, total_questions FROM exam_sessions WHERE status = ? ORDER BY id");
+            st.bindAll(sessionstatus::completed);
+            while (st.step()) {
+                allPapers.push_back({st.get<QString>(0), int(st.get<qint64>(1)), int(st.get<qint64>(2))});
+                paperIds.push_back(allPapers.back().id.toStdString());
+            }
+        }
+        std::unordered_map<std::string_view, int> paperOf;
+        for (size_t i = 0; i < paperIds.size(); ++i) paperOf.emplace(paperIds[i], int(i));
+
+        // The one read of the answer rows, in storage order (a straight scan of the table): a
+        // million rows are read through SQLite's own interface, since a QString per cell would
+        // cost more than the read itself. Only this worker touches the handle.
+        std::vector<itemstats::Answer> answers;
+        std::vector<char> paperUsed(allPapers.size(), 0);
+        {
+            sqlite3_stmt *raw = nullptr;
+            // Unfiltered: the bank's questions are picked out here by hash, cheaper than SQLite's
+            // search of a list of ids on every row.
+            const char *sql = "SELECT session_id, question_id, selected_option FROM session_answers";
+            int rc = sqlite3_prepare_v2(c.handle(), sql, -1, &raw, nullptr);
+            std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+            if (rc != SQLITE_OK) c.fail(rc);
+            const auto text = [raw](int column) {
+                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(raw, column));
+                return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(raw, column))) : std::string_view();
+            };
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                const auto paper = paperOf.find(text(0));
+                if (paper == paperOf.end()) continue; // a paper still in progress
+                const auto item = itemOf.find(text(1));
+                if (item == itemOf.end()) continue;
+                const Question &question = questions[size_t(item->second)];
+                itemstats::Answer answer;
+                answer.paper = paper->second;
+                answer.item = item->second;
+                if (sqlite3_column_type(raw, 2) == SQLITE_NULL) {
+                    answer.choice = itemstats::Answer::noChoice;
+                } else {
+                    const std::string_view chosen = text(2);
+                    const auto letter = std::find(question.letters.begin(), question.letters.end(), chosen);
+                    answer.choice = letter != question.letters.end() ? int(letter - question.letters.begin())
+                                                                      : itemstats::Answer::otherText;
+                    answer.correct = chosen == question.key;
+                }
+                paperUsed[size_t(answer.paper)] = 1;
+                answers.push_back(answer);
+            }
+            if (rc != SQLITE_DONE) c.fail(rc);
+        }
+
+        // Only the papers that held a question of the bank count.
+        std::vector<int> renumbered(allPapers.size(), -1);
+        std::vector<itemstats::Paper> papers;
+        for (size_t i = 0; i < allPapers.size(); ++i) {
+            if (!paperUsed[i]) continue;
+            renumbered[i] = int(papers.size());
+            papers.push_back(std::move(allPapers[i]));
+        }
+        for (itemstats::Answer &a : answers) a.paper = renumbered[size_t(a.paper)];
+
         itemstats::BankStatistics statistics = itemstats::compute(bankId, items, papers, answers);
         statistics.title = c.scalar<QString>("SELECT COALESCE(s.name, b.title) || ' ' || b.year FROM question_banks b "
                                              "LEFT JOIN subjects s ON s.id = b.subject_id WHERE b.id = ?",

@@ -33,6 +33,12 @@ Item {
         onRejected: banks.cancelExport()
     }
 
+    // Item statistics and answer-key correction, over the inspect dialog.
+    ItemAnalysisView {
+        id: analysisView
+        onAnswerKeyChanged: banks.refreshInspect()
+    }
+
     BusyIndicator {
         objectName: "banksLoading"
         anchors.centerIn: parent
@@ -245,6 +251,17 @@ Item {
                     color: Theme.secondary
                     font.pixelSize: Theme.fontLabel
                 }
+                AppButton {
+                    objectName: "inspectChangeKeyButton"
+                    kind: "text"
+                    leftPadding: 0
+                    Layout.preferredHeight: 30
+                    topPadding: 2
+                    bottomPadding: 2
+                    font.pixelSize: Theme.fontLabel
+                    text: "Change Answer Key\u2026"
+                    onClicked: analysisView.changeKey(banks.inspectBankId, entry.index + 1)
+                }
                 Text {
                     objectName: "inspectExplanation"
                     Layout.fillWidth: true
@@ -292,6 +309,13 @@ Item {
                         }
                     }
                 }
+            },
+            AppButton {
+                objectName: "inspectAnalysisButton"
+                kind: "outlined"
+                iconName: "search"
+                text: "Item Analysis"
+                onClicked: analysisView.openFor(banks.inspectBankId)
             },
             AppButton {
                 objectName: "inspectCloseButton"

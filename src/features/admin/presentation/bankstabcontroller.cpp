@@ -127,6 +127,11 @@ void BanksTabController::inspect(const QString &bankId)
         });
 }
 
+void BanksTabController::refreshInspect()
+{
+    if (m_inspectOpen) inspect(m_inspectBankId);
+}
+
 void BanksTabController::closeInspect()
 {
     if (!m_inspectOpen) return;

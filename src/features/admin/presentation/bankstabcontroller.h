@@ -36,6 +36,7 @@ class BanksTabController : public QObject {
     Q_PROPERTY(bool inspectOpen READ inspectOpen NOTIFY dialogsChanged)
     Q_PROPERTY(QString inspectTitle READ inspectTitle NOTIFY dialogsChanged)
     Q_PROPERTY(QVariantList inspectQuestions READ inspectQuestions NOTIFY dialogsChanged)
+    Q_PROPERTY(QString inspectBankId READ inspectBankId NOTIFY dialogsChanged)
     // The confirmation before a bank is archived (used by sessions) or deleted (unused).
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY dialogsChanged)
     Q_PROPERTY(bool confirmArchives READ confirmArchives NOTIFY dialogsChanged)
@@ -64,6 +65,7 @@ public:
     [[nodiscard]] bool inspectOpen() const { return m_inspectOpen; }
     [[nodiscard]] QString inspectTitle() const { return m_inspectTitle; }
     [[nodiscard]] QVariantList inspectQuestions() const { return m_inspectQuestions; }
+    [[nodiscard]] QString inspectBankId() const { return m_inspectOpen ? m_inspectBankId : QString(); }
     [[nodiscard]] bool confirmOpen() const { return m_pending.has_value(); }
     [[nodiscard]] bool confirmArchives() const { return m_pendingSessions > 0; }
     [[nodiscard]] QString confirmTitle() const;
@@ -80,6 +82,8 @@ public:
 
     Q_INVOKABLE void inspect(const QString &bankId);
     Q_INVOKABLE void closeInspect();
+    // Reads the shown preview's questions again (after an answer key changed).
+    Q_INVOKABLE void refreshInspect();
     // Counts the sessions drawing from the bank, then asks to archive or to delete it.
     Q_INVOKABLE void requestDelete(const QString &bankId);
     Q_INVOKABLE void confirm();
