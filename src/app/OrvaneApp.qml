@@ -38,13 +38,25 @@ Item {
     function show(change, screen, params) {
         if (change === Router.Pop) {
             stack.pop(StackView.Immediate)
-            return
+        } else {
+            const component = componentOf(screen)
+            const properties = Object.assign({}, params)
+            if (change === Router.Go)
+                stack.clear(StackView.Immediate)
+            stack.push(component, properties, StackView.Immediate)
         }
-        const component = componentOf(screen)
-        const properties = Object.assign({}, params)
-        if (change === Router.Go)
-            stack.clear(StackView.Immediate)
-        stack.push(component, properties, StackView.Immediate)
+        focusScreen()
+    }
+
+    // After every navigation the keys go to the new screen: to the control it names as its
+    // start (initialFocusItem: a first field, say), else to the screen itself, from where Tab
+    // reaches its first control.
+    function focusScreen() {
+        const shown = stack.currentItem
+        if (!shown) return
+        const start = shown["initialFocusItem"]
+        if (start && start.visible) start.forceActiveFocus(Qt.OtherFocusReason)
+        else shown.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     Rectangle {
@@ -60,6 +72,9 @@ Item {
         const clearance = stack.currentItem ? stack.currentItem["noticeClearance"] : undefined
         return clearance === undefined ? -1 : clearance
     }
+
+    // Whatever takes the keys is scrolled into sight.
+    FocusKeeper {}
 
     StackView {
         id: stack

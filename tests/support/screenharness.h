@@ -165,6 +165,43 @@ public:
         for (QChar ch : text) QTest::keyClick(m_view.get(), ch.toLatin1());
     }
     void pressEnter() { QTest::keyClick(m_view.get(), Qt::Key_Return); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_view.get(), key, modifiers);
+    }
+
+    // The keyboard focus, and whether it is on the named item (a dialog counts by its name) or
+    // inside it.
+    [[nodiscard]] QQuickItem *focused() const { return m_view->activeFocusItem(); }
+    [[nodiscard]] bool focusIn(const QString &name) const
+    {
+        QQuickItem *target = item(name);
+        for (QQuickItem *at = focused(); target && at; at = at->parentItem())
+            if (at == target) return true;
+        return false;
+    }
+    // Where the focus is, for failure messages: the focused item and its named ancestors.
+    [[nodiscard]] QString focusPath() const
+    {
+        QStringList path;
+        for (QQuickItem *at = focused(); at; at = at->parentItem())
+            if (!at->objectName().isEmpty() || at == focused())
+                path << (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName());
+        return path.isEmpty() ? QStringLiteral("<nothing>") : path.join(QStringLiteral(" < "));
+    }
+    // Presses Tab (Shift+Tab backwards) until the named item has the focus; fails when the focus
+    // has gone round the whole window without reaching it.
+    void tabTo(const QString &name, bool backwards = false)
+    {
+        QVERIFY(QQuickTest::qWaitForPolish(m_view.get()));
+        QList<QQuickItem *> visited;
+        for (int i = 0; i < 150 && !focusIn(name); ++i) {
+            if (visited.count(focused()) > 1) break; // the second round without it
+            visited << focused();
+            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QVERIFY2(focusIn(name), qPrintable(QStringLiteral("Tab never reached %1; the focus is on %2").arg(name, focusPath())));
+    }
 
     // Saves what the window shows into $ORVANE_SCREENSHOTS (when set), for looking at it.
     void grab(const QString &name) const

@@ -22,6 +22,10 @@ Button {
     bottomPadding: 8
     font.pixelSize: Theme.fontBody
     font.weight: Theme.buttonWeight
+    Accessible.name: text
+    // Enter presses it too, not only Space.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     // The row is reached as the only child: an id inside contentItem would stop its deferral.
     contentItem: Item {
@@ -62,8 +66,8 @@ Button {
             return control.down ? Qt.alpha(control.accent, 0.12)
                  : control.hovered ? Qt.alpha(control.accent, 0.06) : "transparent"
         }
-        border.width: control.visualFocus ? 2 : control.kind === "outlined" ? 1 : 0
-        border.color: control.visualFocus ? (control.kind === "filled" ? Theme.tertiary : control.accent)
-                    : Theme.fieldBorder
+        border.width: control.kind === "outlined" ? 1 : 0
+        border.color: Theme.fieldBorder
+        FocusRing { shown: control.visualFocus; targetRadius: Theme.buttonRadius }
     }
 }

@@ -33,5 +33,6 @@ ComboBox {
         color: box.enabled ? Theme.surface : Theme.background
         border.width: box.activeFocus ? Theme.fieldBorderFocusedWidth : 1
         border.color: box.activeFocus ? Theme.fieldBorderFocused : Theme.fieldBorder
+        FocusRing { shown: box.visualFocus; targetRadius: Theme.buttonRadius }
     }
 }

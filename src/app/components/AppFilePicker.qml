@@ -84,12 +84,14 @@ DialogFrame {
             width: ListView.view.width
             implicitHeight: Theme.buttonMinSize
             hoverEnabled: true
-            Accessible.name: fileName
+            Accessible.role: fileIsDir ? Accessible.Button : Accessible.CheckBox
+            Accessible.name: fileIsDir ? "Folder " + fileName : fileName
             Accessible.checkable: !fileIsDir
             Accessible.checked: ticked
             background: Rectangle {
                 radius: Theme.buttonRadius
                 color: entry.ticked ? Theme.primaryContainer : entry.hovered ? Theme.background : "transparent"
+                FocusRing { shown: entry.visualFocus; targetRadius: Theme.buttonRadius; inset: true }
             }
             contentItem: RowLayout {
                 spacing: Theme.spaceS

@@ -50,7 +50,17 @@ ColumnLayout {
         selectionColor: "#BFD3EE"
         selectedTextColor: Theme.text
         echoMode: root.password && !root.revealed ? TextInput.Password : TextInput.Normal
-        Accessible.name: root.label !== "" ? root.label : placeholderText
+        // Named by its label. A hidden (password) field reports no name, only its description,
+        // which Qt fills with the placeholder; there the label leads the description.
+        readonly property string spokenLabel: root.label !== "" ? root.label : placeholderText
+        readonly property string hiddenDescription: placeholderText !== "" && root.label !== ""
+                                                    ? root.label + ", " + placeholderText : spokenLabel
+        Accessible.name: spokenLabel
+        Accessible.onDescriptionChanged: {
+            if (echoMode !== TextInput.Normal && Accessible.description !== hiddenDescription)
+                Accessible.description = hiddenDescription
+        }
+        onEchoModeChanged: () => Accessible.description = echoMode !== TextInput.Normal ? hiddenDescription : placeholderText
         onAccepted: root.accepted()
         onTextEdited: root.edited()
 
@@ -62,6 +72,7 @@ ColumnLayout {
             border.width: root.errorText !== "" || input.activeFocus ? Theme.fieldBorderFocusedWidth : 1
             border.color: root.errorText !== "" ? Theme.error
                         : input.activeFocus ? Theme.fieldBorderFocused : Theme.fieldBorder
+            FocusRing { shown: input.activeFocus; targetRadius: Theme.buttonRadius }
         }
 
         IconButton {

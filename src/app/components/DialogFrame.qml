@@ -25,6 +25,20 @@ Popup {
 
     Overlay.modal: Rectangle { color: Theme.scrim }
 
+    // The control that had the keys when the dialog opened gets them back when it closes, the
+    // way it had them (a ring again after a keyboard open).
+    property Item opener: null
+    property int openerReason: Qt.OtherFocusReason
+    onAboutToShow: {
+        const focused = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+        opener = focused
+        openerReason = focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason
+    }
+    onClosed: {
+        if (opener && opener.visible && opener.enabled) opener.forceActiveFocus(openerReason)
+        opener = null
+    }
+
     background: Rectangle {
         radius: Theme.dialogRadius
         color: Theme.surface

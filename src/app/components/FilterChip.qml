@@ -22,6 +22,15 @@ AbstractButton {
     font.weight: Font.DemiBold
     Accessible.role: Accessible.CheckBox
     Accessible.checked: checked
+    Accessible.name: text
+    // Enter presses it too, not only Space.
+    Keys.onReturnPressed: chip.clicked()
+    Keys.onEnterPressed: chip.clicked()
+    // Arrow keys move along the group (the chips beside it).
+    Keys.onLeftPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(chip, false)
+    Keys.onUpPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(chip, false)
+    Keys.onRightPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(chip, true)
+    Keys.onDownPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(chip, true)
 
     contentItem: RowLayout {
         spacing: 6
@@ -46,7 +55,8 @@ AbstractButton {
         radius: 8
         color: chip.checked ? chip.checkedBackground
              : chip.hovered ? Theme.background : Theme.surface
-        border.width: chip.visualFocus ? 1.5 : 1
-        border.color: chip.checked || chip.visualFocus ? chip.accent : Theme.fieldBorder
+        border.width: 1
+        border.color: chip.checked ? chip.accent : Theme.fieldBorder
+        FocusRing { shown: chip.visualFocus; targetRadius: 8 }
     }
 }

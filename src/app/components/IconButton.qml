@@ -14,7 +14,11 @@ AbstractButton {
     implicitHeight: Theme.buttonMinSize
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
+    Accessible.role: Accessible.Button
     Accessible.name: toolTipText
+    // Enter presses it too, not only Space.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     ToolTip.visible: hovered && toolTipText !== ""
     ToolTip.delay: 500
@@ -34,7 +38,6 @@ AbstractButton {
         radius: width / 2
         color: control.down ? Qt.alpha(control.color, 0.14)
              : control.hovered ? Qt.alpha(control.color, 0.08) : "transparent"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.primary
+        FocusRing { shown: control.visualFocus; targetRadius: width / 2 }
     }
 }

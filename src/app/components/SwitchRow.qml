@@ -20,6 +20,11 @@ AbstractButton {
     implicitHeight: Math.max(Theme.buttonMinSize, implicitContentHeight + topPadding + bottomPadding)
     Accessible.role: Accessible.CheckBox
     Accessible.checked: checked
+    Accessible.name: text
+    Accessible.description: secondaryText
+    // Enter presses it too, not only Space.
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
 
     contentItem: RowLayout {
         spacing: 16
@@ -66,7 +71,6 @@ AbstractButton {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: row.down ? Theme.divider : row.hovered ? Theme.background : "transparent"
-        border.width: row.visualFocus ? 2 : 0
-        border.color: Theme.primary
+        FocusRing { shown: row.visualFocus; targetRadius: Theme.buttonRadius }
     }
 }

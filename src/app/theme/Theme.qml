@@ -53,6 +53,10 @@ QtObject {
     readonly property real spaceL: 16
     readonly property real spaceXl: 24
     readonly property real spaceXxl: 32
+    // The keyboard-focus ring and the light band inside it (see FocusRing).
+    readonly property color focusRing: "#0B57D0"
+    readonly property color focusRingHalo: "#FFFFFF"
+
 
     readonly property string fontFamily: "Noto Sans"
     readonly property real fontCaption: 11

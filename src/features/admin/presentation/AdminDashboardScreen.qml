@@ -82,12 +82,19 @@ Item {
                     width: parent.width
                     text: railItem.modelData
                     highlighted: railItem.index === dashboard.currentIndex
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: railItem.modelData
+                    Accessible.selected: highlighted
+                    Keys.onReturnPressed: railItem.clicked()
+                    Keys.onEnterPressed: railItem.clicked()
                     font.pixelSize: Theme.fontBody
                     font.weight: highlighted ? Font.Bold : Font.Normal
                     background: Rectangle {
                         radius: Theme.buttonRadius
                         color: railItem.highlighted ? Theme.primaryContainer
                              : railItem.hovered ? Theme.background : "transparent"
+                        FocusRing { shown: railItem.visualFocus; targetRadius: Theme.buttonRadius; inset: true }
                     }
                     onClicked: dashboard.selectTab(railItem.index)
                 }
@@ -148,6 +155,12 @@ Item {
                     Layout.preferredWidth: 1 // equal shares
                     text: barItem.modelData
                     highlighted: barItem.index === dashboard.currentIndex
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: barItem.modelData
+                    Accessible.selected: highlighted
+                    Keys.onReturnPressed: barItem.clicked()
+                    Keys.onEnterPressed: barItem.clicked()
                     font.pixelSize: Theme.fontLabel
                     font.weight: highlighted ? Font.Bold : Font.Normal
                     contentItem: Text {
@@ -160,6 +173,7 @@ Item {
                     }
                     background: Rectangle {
                         color: barItem.highlighted ? Theme.primaryContainer : "transparent"
+                        FocusRing { shown: barItem.visualFocus; inset: true }
                     }
                     onClicked: dashboard.selectTab(barItem.index)
                 }

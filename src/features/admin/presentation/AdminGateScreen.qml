@@ -9,6 +9,9 @@ Item {
     id: screen
     objectName: "adminGateScreen"
 
+    // The keys start in the PIN field; it shows once the PIN's state is known.
+    readonly property Item initialFocusItem: pinField.field
+
     AdminGateController {
         id: gate
         onFocusRequested: field => confirmField.field.forceActiveFocus()
@@ -118,6 +121,7 @@ Item {
                         errorText: gate.pinError
                         onEdited: gate.pin = text
                         onAccepted: gate.enterPressed("pin")
+                        onVisibleChanged: if (visible && screen.Window.activeFocusItem === screen) field.forceActiveFocus()
                     }
                     AppTextField {
                         id: confirmField

@@ -266,6 +266,7 @@ Item {
         onOpened: pasteArea.text = ""
 
         ScrollView {
+            focus: true // the text box takes the keys when the dialog opens
             Layout.preferredWidth: 560
             Layout.preferredHeight: 320
             Layout.fillWidth: true
@@ -276,6 +277,11 @@ Item {
                 wrapMode: TextEdit.Wrap
                 font.family: "monospace"
                 font.pixelSize: Theme.fontSmall
+                focus: true
+                Accessible.name: "Question bank text"
+                // Tab leaves the box for the buttons instead of typing a tab into the bank.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
 

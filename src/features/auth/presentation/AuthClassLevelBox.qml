@@ -53,6 +53,7 @@ ColumnLayout {
             color: Theme.surface
             border.width: box.activeFocus ? Theme.fieldBorderFocusedWidth : 1
             border.color: box.activeFocus ? Theme.fieldBorderFocused : Theme.fieldBorder
+            FocusRing { shown: box.visualFocus; targetRadius: Theme.buttonRadius }
         }
     }
 }

@@ -8,6 +8,8 @@ Item {
     id: screen
     objectName: "authScreen"
 
+    readonly property Item initialFocusItem: usernameField.field
+
     AuthScreenController {
         id: controller
         onFocusRequested: field => screen.focusField(field)

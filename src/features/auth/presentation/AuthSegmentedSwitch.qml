@@ -37,6 +37,11 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.RadioButton
                 Accessible.checked: checked
+                Accessible.name: text
+                Keys.onReturnPressed: segment.clicked()
+                Keys.onEnterPressed: segment.clicked()
+                Keys.onLeftPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(segment, false)
+                Keys.onRightPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(segment, true)
                 onClicked: control.selected(segment.index)
                 contentItem: Text {
                     text: segment.text
@@ -51,8 +56,7 @@ Rectangle {
                     radius: Theme.buttonRadius - 2
                     color: segment.checked ? Theme.primary
                          : segment.hovered ? Theme.primaryContainer : "transparent"
-                    border.width: segment.visualFocus ? 2 : 0
-                    border.color: Theme.tertiary
+                    FocusRing { shown: segment.visualFocus; targetRadius: Theme.buttonRadius - 2 }
                 }
             }
         }

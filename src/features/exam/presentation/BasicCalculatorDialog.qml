@@ -20,6 +20,10 @@ DialogFrame {
         ["±", "0", ".", "="]
     ]
     readonly property var operatorKeys: ["⌫", "√", "÷", "×", "−", "+"]
+    // What a screen reader says for the keys that are symbols.
+    readonly property var spokenKeys: ({ "C": "Clear", "⌫": "Backspace", "√": "Square root", "÷": "Divide",
+                                         "×": "Multiply", "−": "Minus", "+": "Plus", "±": "Change sign",
+                                         ".": "Decimal point", "=": "Equals" })
 
     onAboutToShow: calculator.reset()
 
@@ -105,6 +109,7 @@ DialogFrame {
                 Layout.preferredHeight: 46
                 focusPolicy: Qt.NoFocus
                 text: key.modelData
+                Accessible.name: dialog.spokenKeys[key.modelData] || key.modelData
                 onClicked: calculator.press(key.modelData)
                 contentItem: Text {
                     text: key.text

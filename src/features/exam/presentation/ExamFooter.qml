@@ -40,7 +40,7 @@ Rectangle {
             id: previousButton
             objectName: "previousButton"
             kind: "outlined"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             enabled: footer.exam && footer.exam.currentIndex > 0
             accent: footer.lookPalette.primary
             leadingGlyph: "chevron-left"
@@ -54,7 +54,7 @@ Rectangle {
             objectName: "footerFlagButton"
             visible: footer.ui.wide
             kind: "outlined"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             id: flagButton
             // A var, not the QVariantMap itself: the linter cannot see the map's keys.
             readonly property var item: footer.exam ? footer.exam.currentItem : ({})
@@ -71,7 +71,7 @@ Rectangle {
             objectName: "paletteButton"
             visible: !footer.ui.wide
             kind: "tonal"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             accent: footer.lookPalette.primary
             tonalBackground: footer.lookPalette.tint
             leadingGlyph: "grid"
@@ -130,7 +130,7 @@ Rectangle {
         ExamButton {
             id: nextButton
             objectName: "nextButton"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             accent: footer.lookPalette.primary
             text: footer.onLast ? "Finish & Submit (S)" : "Next (N)"
             leadingGlyph: footer.onLast ? "check" : ""

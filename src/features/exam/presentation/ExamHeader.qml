@@ -127,6 +127,8 @@ Rectangle {
         Pill {
             id: clockPill
             objectName: "clockPill"
+            Accessible.role: Accessible.Clock
+            Accessible.name: header.ui.spokenClock
             iconName: header.exam && header.exam.isTimed ? "timer" : "book"
             text: header.ui.clockText
             textColor: "white"
@@ -138,7 +140,7 @@ Rectangle {
             objectName: "calculatorButton"
             iconName: "calculator"
             color: "white"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             toolTipText: "On-Screen Basic Calculator"
             onClicked: header.calculatorClicked()
         }
@@ -148,7 +150,7 @@ Rectangle {
             visible: header.ui.medium
             iconName: "keyboard"
             color: "white"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             toolTipText: "Toggle Keyboard Shortcut Strip"
             onClicked: header.keyboardClicked()
         }
@@ -157,7 +159,7 @@ Rectangle {
             objectName: "exitButton"
             kind: "outlined"
             accent: "white"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             text: header.ui.exitButtonText
             leftPadding: header.ui.wide ? 18 : 12
             rightPadding: leftPadding
@@ -167,7 +169,7 @@ Rectangle {
             id: headerSubmitButton
             objectName: "headerSubmitButton"
             accent: "#15803D"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             text: "Submit"
             leftPadding: header.ui.wide ? 18 : 12
             rightPadding: leftPadding

@@ -23,6 +23,19 @@ Rectangle {
                                   : tone === "selected" ? lookPalette.primary : "#CBD5E1"
 
     implicitHeight: Math.max(56, row.implicitHeight + 2 * Theme.spaceM)
+    // Reached by Tab and chosen with Space or Enter; other keys go on to the exam's keyboard map.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: "Option " + letter + ": " + optionText + (selected ? ", selected" : "")
+                     + (!revealed ? "" : correct ? ", correct answer" : selected ? ", wrong answer" : "")
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: tile.clicked()
+    Keys.onSpacePressed: tile.clicked()
+    Keys.onReturnPressed: tile.clicked()
+    Keys.onEnterPressed: tile.clicked()
+    Keys.onUpPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(tile, false)
+    Keys.onDownPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(tile, true)
     radius: 10
     color: tone === "correct" ? "#DCFCE7" : tone === "wrong" ? "#FEE2E2"
          : tone === "selected" ? lookPalette.tint : Theme.surface
@@ -65,4 +78,6 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: tile.clicked()
     }
+
+    FocusRing { shown: tile.activeFocus; targetRadius: tile.radius }
 }

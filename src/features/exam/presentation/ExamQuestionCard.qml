@@ -47,7 +47,7 @@ AppCard {
             ExamButton {
                 objectName: "cardFlagButton"
                 kind: "text"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
                 text: card.item.isFlagged ? "Flagged" : "Flag"
                 leadingGlyph: card.item.isFlagged ? "flag-filled" : "flag"
                 accent: card.item.isFlagged ? card.lookPalette.flagged : Theme.textSecondary
@@ -122,7 +122,7 @@ AppCard {
             visible: card.exam && card.exam.allowInstantFeedback && (card.item.selectedOption || "") !== ""
                      && !card.item.isChecked
             kind: "tonal"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             accent: card.lookPalette.primary
             tonalBackground: card.lookPalette.tint
             leadingGlyph: "lightbulb"

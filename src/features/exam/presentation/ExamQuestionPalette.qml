@@ -79,6 +79,19 @@ ColumnLayout {
                 readonly property string kind: current ? "current" : flagged ? "flagged"
                                               : answered ? "answered" : "unanswered"
                 objectName: navigator.cellPrefix + number
+                // Tab reaches the cells, arrow keys move in the grid, Space or Enter opens one.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Question " + number + (answered ? ", answered" : ", not answered")
+                                 + (flagged ? ", flagged" : "") + (current ? ", current" : "")
+                Accessible.onPressAction: navigator.cellClicked(cell.index)
+                Keys.onSpacePressed: navigator.cellClicked(cell.index)
+                Keys.onReturnPressed: navigator.cellClicked(cell.index)
+                Keys.onEnterPressed: navigator.cellClicked(cell.index)
+                Keys.onLeftPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, false)
+                Keys.onRightPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, true)
+                Keys.onUpPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, false, grid.columns)
+                Keys.onDownPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, true, grid.columns)
                 width: grid.cellWidth
                 height: 40
                 radius: 8
@@ -99,6 +112,7 @@ ColumnLayout {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: navigator.cellClicked(cell.index)
                 }
+                FocusRing { shown: cell.activeFocus; targetRadius: cell.radius; inset: true }
             }
         }
     }

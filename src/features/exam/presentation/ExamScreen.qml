@@ -248,7 +248,7 @@ Item {
                             IconButton {
                                 objectName: "hideInstructionsButton"
                                 iconName: "close"
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
                                 toolTipText: "Hide instructions"
                                 onClicked: {
                                     screen.instructionsShown = false

@@ -163,6 +163,21 @@ QString ExamScreenController::clockText() const
     return QStringLiteral("Study ") + formatSeconds(m_controller->elapsedSeconds());
 }
 
+QString ExamScreenController::spokenClock() const
+{
+    if (!m_controller) return {};
+    const bool timed = m_controller->isTimed();
+    const int seconds = std::max(0, timed ? m_controller->remainingSeconds() : m_controller->elapsedSeconds());
+    const auto count = [](int n, QLatin1String unit) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(unit, n == 1 ? QString() : QStringLiteral("s"));
+    };
+    QStringList parts;
+    if (seconds >= 3600) parts << count(seconds / 3600, QLatin1String("hour"));
+    if (seconds >= 60) parts << count(seconds % 3600 / 60, QLatin1String("minute"));
+    parts << count(seconds % 60, QLatin1String("second"));
+    return (timed ? QStringLiteral("Time remaining ") : QStringLiteral("Study time ")) + parts.join(QLatin1Char(' '));
+}
+
 bool ExamScreenController::timeWarning() const
 {
     return m_controller && m_controller->isTimed() && m_controller->remainingSeconds() < 300;

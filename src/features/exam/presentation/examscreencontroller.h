@@ -45,6 +45,8 @@ class ExamScreenController : public QObject {
     Q_PROPERTY(QByteArray logoBytes READ logoBytes NOTIFY changed)
     Q_PROPERTY(QString exitButtonText READ exitButtonText NOTIFY changed)
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
+    // The clock in words, as a screen reader says it: "Time remaining 44 minutes 57 seconds".
+    Q_PROPERTY(QString spokenClock READ spokenClock NOTIFY clockChanged)
     Q_PROPERTY(bool timeWarning READ timeWarning NOTIFY clockChanged)
     Q_PROPERTY(bool timeCritical READ timeCritical NOTIFY clockChanged)
     Q_PROPERTY(QString paletteSummary READ paletteSummary NOTIFY changed)
@@ -93,6 +95,7 @@ public:
     [[nodiscard]] QByteArray logoBytes() const;
     [[nodiscard]] QString exitButtonText() const;
     [[nodiscard]] QString clockText() const;
+    [[nodiscard]] QString spokenClock() const;
     [[nodiscard]] bool timeWarning() const;
     [[nodiscard]] bool timeCritical() const;
     [[nodiscard]] QString paletteSummary() const;

@@ -24,6 +24,7 @@ SetupStep {
                 id: lookCard
                 required property var modelData
                 objectName: "look_" + lookCard.modelData.id
+                Accessible.name: lookCard.modelData.label
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1

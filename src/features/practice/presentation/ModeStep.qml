@@ -24,6 +24,8 @@ SetupStep {
                 id: modeCard
                 required property var modelData
                 objectName: "mode_" + modeCard.modelData.id
+                Accessible.name: modeCard.modelData.label
+                Accessible.description: modeCard.modelData.description
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1

@@ -118,6 +118,7 @@ SetupStep {
                     width: 200
                     selected: subjectCard.modelData.hasQuestions && subjectCard.modelData.id === step.controller.selectedSubjectId
                     enabled: subjectCard.modelData.hasQuestions
+                    Accessible.name: subjectCard.modelData.name + ", " + subjectCard.modelData.countText
                     onClicked: step.controller.selectSubject(subjectCard.modelData.id)
                     contentItem: ColumnLayout {
                         spacing: 2
