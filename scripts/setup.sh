@@ -13,6 +13,7 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qml6-module-qt-labs-folderlistmodel
   qt6-qpa-plugins libgl-dev
+  qt6-speech-dev libqt6texttospeech6
   libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core poppler-utils python3 linux-perf

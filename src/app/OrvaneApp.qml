@@ -91,6 +91,26 @@ Item {
         function onNavigated(change, screen, params) { root.show(change, screen, params) }
     }
 
+    // The text size, from any screen of the window.
+    Shortcut {
+        objectName: "textLargerShortcut"
+        sequences: [StandardKey.ZoomIn, "Ctrl+=", "Ctrl+Shift++"]
+        context: Qt.ApplicationShortcut
+        onActivated: AccessibilitySettings.increaseTextSize()
+    }
+    Shortcut {
+        objectName: "textSmallerShortcut"
+        sequences: [StandardKey.ZoomOut]
+        context: Qt.ApplicationShortcut
+        onActivated: AccessibilitySettings.decreaseTextSize()
+    }
+    Shortcut {
+        objectName: "textResetShortcut"
+        sequence: "Ctrl+0"
+        context: Qt.ApplicationShortcut
+        onActivated: AccessibilitySettings.resetTextSize()
+    }
+
     NoticeBar {
         id: noticeBar
         anchors.left: parent.left

@@ -18,6 +18,7 @@ AppContext::AppContext(std::unique_ptr<db::AppDatabase> database, std::unique_pt
       m_router(m_currentStudent, m_adminUnlocked),
       m_authThrottle(*m_clock),
       m_settings(new SettingsProviders(*m_database, this)),
+      m_accessibility(new AccessibilitySettings(*m_settings, m_adminRepository, m_notices, this)),
       m_totalQuestions(this, [this](int, QObject *owner) {
           return m_practiceRepository.watchTotalImportedQuestionsCount(owner);
       }),

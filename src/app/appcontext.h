@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/accessibility/accessibilitysettings.h"
+#include "app/accessibility/speech.h"
 #include "app/router/router.h"
 #include "core/database/appdatabase.h"
 #include "core/database/settings.h"
@@ -61,6 +63,10 @@ public:
     [[nodiscard]] Router *router() { return &m_router; }
     [[nodiscard]] Notices *notices() { return &m_notices; }
     [[nodiscard]] SettingsProviders *settings() { return m_settings; }
+    [[nodiscard]] AccessibilitySettings *accessibility() { return m_accessibility; }
+    // The voice of the spoken time warnings; a test may put its own in before a screen uses it.
+    [[nodiscard]] Speech *speech() { return m_speech.get(); }
+    void setSpeech(std::unique_ptr<Speech> speech) { m_speech = std::move(speech); }
 
     // Live lists shared by the screens that show them: each query runs while someone holds
     // it and stops when the last holder lets go (keyed ones once per key).
@@ -104,6 +110,8 @@ private:
     Notices m_notices;
     AuthThrottle m_authThrottle;
     SettingsProviders *m_settings;
+    AccessibilitySettings *m_accessibility;
+    std::unique_ptr<Speech> m_speech = makeSystemSpeech();
     template <class T, class Key = int> using Queries = SharedObjects<db::LiveQuery<T>, Key>;
     Queries<qint64> m_totalQuestions;
     Queries<QList<db::ExamLevel>> m_enabledExamLevels;

@@ -1,37 +1,87 @@
 pragma Singleton
 import QtQuick
+import Orvane
 
-// The one light theme: colours, shapes, spacing and type sizes every screen shares.
+// The light theme every screen shares: colours, shapes, spacing and type sizes. Type grows
+// with the computer's text size; the colours switch to a stronger palette in high contrast.
 QtObject {
+    id: theme
+
+    readonly property bool highContrast: AccessibilitySettings.highContrast
+    readonly property real textScale: AccessibilitySettings.textScale
+
+    // The colour of the normal palette, or of the high-contrast one.
+    function pick(normal, strong) { return highContrast ? strong : normal }
+
     readonly property color primary: "#0D2B52"
     readonly property color primaryContainer: "#E2EBF7"
-    readonly property color secondary: "#15803D"
+    readonly property color secondary: pick("#15803D", "#14532D")
     readonly property color secondaryContainer: "#DCFCE7"
     readonly property color tertiary: "#D99B00"
     readonly property color tertiaryContainer: "#FDF3D7"
-    readonly property color error: "#B91C1C"
+    readonly property color error: pick("#B91C1C", "#7F1D1D")
     readonly property color errorContainer: "#FEE2E2"
-    readonly property color text: "#0F172A"
-    readonly property color textSecondary: "#475569"
-    readonly property color textMuted: "#94A3B8"
-    readonly property color background: "#F6F8FB"
+    readonly property color text: pick("#0F172A", "#000000")
+    readonly property color textSecondary: pick("#475569", "#1E293B")
+    // Placeholders and disabled controls; still readable on the page and on cards.
+    readonly property color textMuted: pick("#5E6B7F", "#334155")
+    readonly property color background: pick("#F6F8FB", "#FFFFFF")
     readonly property color surface: "#FFFFFF"
-    readonly property color fieldBorder: "#CBD5E1"
-    readonly property color fieldBorderFocused: "#0D2B52"
-    readonly property real fieldBorderFocusedWidth: 1.8
-    readonly property color divider: "#E2E8F0"
-    readonly property color blue: "#1B4F9C"
+    // Boxes shaded behind text (a passage, a key cap, a neutral option letter).
+    readonly property color subtle: "#F1F5F9"
+    readonly property color neutralFill: "#E2E8F0"
+    readonly property color fieldBorder: pick("#CBD5E1", "#475569")
+    readonly property color fieldBorderFocused: pick("#0D2B52", "#000000")
+    readonly property real fieldBorderFocusedWidth: highContrast ? 2.5 : 1.8
+    readonly property color divider: pick("#E2E8F0", "#64748B")
+    readonly property color blue: pick("#1B4F9C", "#1E3A8A")
     readonly property color blueContainer: "#E8F0FE"
-    readonly property color amber: "#B45309"
+    readonly property color amber: pick("#B45309", "#78350F")
     readonly property color amberContainer: "#FEF3C7"
-    readonly property color amberBorder: "#FCD34D"
-    readonly property color amberText: "#78350F"
+    readonly property color amberBorder: pick("#FCD34D", "#B45309")
+    readonly property color amberText: pick("#78350F", "#451A03")
+    readonly property color successBorder: pick("#86EFAC", "#14532D")
+    readonly property color successText: pick("#14532D", "#052E16")
     readonly property color textOnPrimary: "#FFFFFF"
     // Text and pills on the navy hero and other dark panels.
-    readonly property color textOnPrimaryMuted: "#CBD5E1"
+    readonly property color textOnPrimaryMuted: pick("#CBD5E1", "#FFFFFF")
     readonly property color pillOnPrimary: "#1A3C68"
     readonly property color scrim: "#730F172A"
-    readonly property color noticeBackground: "#1E293B"
+    readonly property color noticeBackground: pick("#1E293B", "#000000")
+    // The exam clock in its last five minutes, and in its last minute.
+    readonly property color clockWarning: pick("#D97706", "#FBBF24")
+    readonly property color textOnClockWarning: pick("#0F172A", "#000000")
+    readonly property color clockCritical: pick("#B91C1C", "#7F1D1D")
+
+    // The keyboard-focus ring and the light band inside it (see FocusRing).
+    readonly property color focusRing: "#0B57D0"
+    readonly property color focusRingHalo: "#FFFFFF"
+
+    // Every pair of colours the screens put together, [foreground, background, kind]: text
+    // must reach 4.5:1 (7:1 in high contrast), an indicator (a border or ring that marks a
+    // control or its state) 3:1 in high contrast.
+    readonly property var contrastPairs: [
+        ["text", "background", "text"], ["text", "surface", "text"], ["text", "subtle", "text"],
+        ["text", "neutralFill", "text"], ["text", "primaryContainer", "text"],
+        ["text", "blueContainer", "text"], ["text", "secondaryContainer", "text"],
+        ["textSecondary", "background", "text"], ["textSecondary", "surface", "text"],
+        ["textSecondary", "subtle", "text"],
+        ["textMuted", "background", "text"], ["textMuted", "surface", "text"],
+        ["primary", "surface", "text"], ["primary", "background", "text"],
+        ["primary", "primaryContainer", "text"],
+        ["textOnPrimary", "primary", "text"], ["textOnPrimaryMuted", "primary", "text"],
+        ["textOnPrimary", "pillOnPrimary", "text"],
+        ["secondary", "surface", "text"], ["secondary", "secondaryContainer", "text"],
+        ["textOnPrimary", "secondary", "text"], ["successText", "secondaryContainer", "text"],
+        ["error", "surface", "text"], ["error", "errorContainer", "text"], ["textOnPrimary", "error", "text"],
+        ["amber", "surface", "text"], ["amber", "amberContainer", "text"], ["amberText", "amberContainer", "text"],
+        ["blue", "surface", "text"], ["blue", "blueContainer", "text"],
+        ["textOnPrimary", "noticeBackground", "text"], ["textOnPrimaryMuted", "noticeBackground", "text"],
+        ["textOnClockWarning", "clockWarning", "text"], ["textOnPrimary", "clockCritical", "text"],
+        ["fieldBorder", "surface", "indicator"], ["fieldBorderFocused", "surface", "indicator"],
+        ["divider", "surface", "indicator"], ["amberBorder", "amberContainer", "indicator"],
+        ["successBorder", "secondaryContainer", "indicator"], ["tertiary", "primary", "indicator"]
+    ]
 
     // Page content never grows wider than this; it stays centred in wider windows.
     readonly property real pageMaxWidth: 1100
@@ -40,8 +90,9 @@ QtObject {
     readonly property real cardRadius: 12
     readonly property real cardPadding: 20
     readonly property real buttonRadius: 10
-    readonly property real buttonMinSize: 44
-    readonly property real chipHeight: 36
+    // Controls grow with their text.
+    readonly property real buttonMinSize: 30 + fontBody
+    readonly property real chipHeight: 22 + fontBody
     readonly property real fieldPadding: 14
     readonly property real dialogRadius: 16
     readonly property int buttonWeight: Font.DemiBold
@@ -53,23 +104,21 @@ QtObject {
     readonly property real spaceL: 16
     readonly property real spaceXl: 24
     readonly property real spaceXxl: 32
-    // The keyboard-focus ring and the light band inside it (see FocusRing).
-    readonly property color focusRing: "#0B57D0"
-    readonly property color focusRingHalo: "#FFFFFF"
-
 
     readonly property string fontFamily: "Noto Sans"
-    readonly property real fontCaption: 11
-    readonly property real fontSmall: 12
-    readonly property real fontLabel: 13
-    readonly property real fontBody: 14
-    readonly property real fontSubtitle: 16
-    readonly property real fontTitle: 18
-    readonly property real fontHeadline: 22
-    readonly property real fontHeading: 28
-    readonly property real fontDisplay: 32
+    readonly property real fontCaption: Math.round(11 * textScale)
+    readonly property real fontSmall: Math.round(12 * textScale)
+    readonly property real fontLabel: Math.round(13 * textScale)
+    readonly property real fontBody: Math.round(14 * textScale)
+    readonly property real fontSubtitle: Math.round(16 * textScale)
+    readonly property real fontTitle: Math.round(18 * textScale)
+    readonly property real fontHeadline: Math.round(22 * textScale)
+    readonly property real fontHeading: Math.round(28 * textScale)
+    readonly property real fontDisplay: Math.round(32 * textScale)
 
-    readonly property real iconSmall: 16
-    readonly property real iconMedium: 20
-    readonly property real iconLarge: 24
+    // Icons grow half as fast as the text beside them.
+    readonly property real iconScale: 1 + (textScale - 1) / 2
+    readonly property real iconSmall: Math.round(16 * iconScale)
+    readonly property real iconMedium: Math.round(20 * iconScale)
+    readonly property real iconLarge: Math.round(24 * iconScale)
 }

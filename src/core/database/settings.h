@@ -27,6 +27,10 @@ inline const QString defaultExamLook = QStringLiteral("default_exam_look");
 inline const QString adminPinHash = QStringLiteral("admin_pin_hash");
 inline const QString adminRecoveryHash = QStringLiteral("admin_recovery_hash");
 inline const QString defaultSchoolName = QStringLiteral("Orvane Practice Centre");
+// Accessibility, for everyone at this computer: "100", "125", "150" or "175"; "true" or "false".
+inline const QString textSizePercent = QStringLiteral("text_size_percent");
+inline const QString highContrast = QStringLiteral("high_contrast");
+inline const QString speakTimeWarnings = QStringLiteral("speak_time_warnings");
 
 // The stored logo text decoded as strict base64; nothing when absent, empty, not base64,
 // or decoding to no bytes.

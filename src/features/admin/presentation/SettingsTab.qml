@@ -41,6 +41,9 @@ Item {
             BackupsCard {
                 Layout.fillWidth: true
             }
+            AccessibilityCard {
+                Layout.fillWidth: true
+            }
         }
     }
 }

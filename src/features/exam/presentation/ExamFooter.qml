@@ -17,7 +17,8 @@ Rectangle {
     signal paletteClicked()
     signal actionDone()
 
-    readonly property real hintHeight: 20
+    // A key cap holds its caption with room above and below, at any text size.
+    readonly property real hintHeight: Math.max(20, Math.ceil(Theme.fontCaption * 1.8))
     // The buttons set the height; the same at every width, with or without the key hints.
     implicitHeight: Math.max(previousButton.implicitHeight, nextButton.implicitHeight) + 2 * Theme.spaceM
     color: Theme.surface
@@ -59,7 +60,7 @@ Rectangle {
             // A var, not the QVariantMap itself: the linter cannot see the map's keys.
             readonly property var item: footer.exam ? footer.exam.currentItem : ({})
             readonly property bool flagged: flagButton.item.isFlagged === true
-            accent: footer.lookPalette.flagged
+            accent: footer.lookPalette.flaggedText
             leadingGlyph: flagged ? "flag-filled" : "flag"
             text: flagged ? "Unflag (F)" : "Flag (F)"
             onClicked: {
@@ -105,8 +106,8 @@ Rectangle {
                             width: capText.implicitWidth + 10
                             height: footer.hintHeight
                             radius: 4
-                            color: "#F1F5F9"
-                            border.color: "#CBD5E1"
+                            color: Theme.subtle
+                            border.color: Theme.fieldBorder
                             Text {
                                 id: capText
                                 objectName: "shortcutKey_" + hint.index

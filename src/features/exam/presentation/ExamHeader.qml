@@ -131,9 +131,10 @@ Rectangle {
             Accessible.name: header.ui.spokenClock
             iconName: header.exam && header.exam.isTimed ? "timer" : "book"
             text: header.ui.clockText
-            textColor: "white"
+            textColor: header.ui.timeWarning && !header.ui.timeCritical ? Theme.textOnClockWarning : "white"
             fontSize: Theme.fontBody
-            color: header.ui.timeCritical ? "#B91C1C" : header.ui.timeWarning ? "#D97706" : Qt.rgba(1, 1, 1, 0.16)
+            color: header.ui.timeCritical ? Theme.clockCritical : header.ui.timeWarning ? Theme.clockWarning
+                                                                                         : Qt.rgba(1, 1, 1, 0.16)
         }
         IconButton {
             id: calculatorButton
@@ -168,7 +169,7 @@ Rectangle {
         AppButton {
             id: headerSubmitButton
             objectName: "headerSubmitButton"
-            accent: "#15803D"
+            accent: Theme.secondary
             focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
             text: "Submit"
             leftPadding: header.ui.wide ? 18 : 12

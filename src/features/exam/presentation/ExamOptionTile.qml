@@ -15,12 +15,12 @@ Rectangle {
     property var lookPalette: ({})
     signal clicked()
 
-    readonly property color green: "#15803D"
-    readonly property color red: "#B91C1C"
+    readonly property color green: Theme.secondary
+    readonly property color red: Theme.error
     readonly property string tone: revealed ? (correct ? "correct" : selected ? "wrong" : "neutral")
                                             : selected ? "selected" : "neutral"
     readonly property color accent: tone === "correct" ? green : tone === "wrong" ? red
-                                  : tone === "selected" ? lookPalette.primary : "#CBD5E1"
+                                  : tone === "selected" ? lookPalette.primary : lookPalette.border || Theme.fieldBorder
 
     implicitHeight: Math.max(56, row.implicitHeight + 2 * Theme.spaceM)
     // Reached by Tab and chosen with Space or Enter; other keys go on to the exam's keyboard map.
@@ -49,11 +49,12 @@ Rectangle {
         spacing: Theme.spaceM
         Rectangle {
             objectName: "optionBadge"
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
+            // Grows with the letter inside it.
+            Layout.preferredWidth: Math.round(Theme.fontBody * 2.3)
+            Layout.preferredHeight: Layout.preferredWidth
             Layout.alignment: Qt.AlignTop
-            radius: 16
-            color: tile.tone === "neutral" ? "#E2E8F0" : tile.accent
+            radius: width / 2
+            color: tile.tone === "neutral" ? Theme.neutralFill : tile.accent
             Text {
                 anchors.centerIn: parent
                 text: tile.letter

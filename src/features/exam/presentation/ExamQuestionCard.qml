@@ -50,7 +50,7 @@ AppCard {
                 focusPolicy: Qt.TabFocus // reached by Tab; a click leaves the keys with the exam
                 text: card.item.isFlagged ? "Flagged" : "Flag"
                 leadingGlyph: card.item.isFlagged ? "flag-filled" : "flag"
-                accent: card.item.isFlagged ? card.lookPalette.flagged : Theme.textSecondary
+                accent: card.item.isFlagged ? card.lookPalette.flaggedText : Theme.textSecondary
                 onClicked: {
                     card.exam.toggleFlag()
                     card.actionDone()
@@ -142,7 +142,7 @@ AppCard {
             implicitHeight: feedbackColumn.implicitHeight + 2 * Theme.spaceM
             radius: 10
             color: isRight ? "#DCFCE7" : Theme.amberContainer
-            border.color: isRight ? "#86EFAC" : Theme.amberBorder
+            border.color: isRight ? Theme.successBorder : Theme.amberBorder
             ColumnLayout {
                 id: feedbackColumn
                 anchors.fill: parent
@@ -153,7 +153,7 @@ AppCard {
                     Layout.fillWidth: true
                     IconItem {
                         name: feedback.isRight ? "check-circle" : "info"
-                        color: feedback.isRight ? "#15803D" : Theme.amber
+                        color: feedback.isRight ? Theme.secondary : Theme.amber
                         Layout.preferredWidth: Theme.iconMedium
                         Layout.preferredHeight: Theme.iconMedium
                     }
@@ -163,7 +163,7 @@ AppCard {
                         text: feedback.isRight ? "Correct! Option " + card.item.selectedOption + " is right."
                                              : "Not quite — the correct option is " + card.item.correctOption + "."
                         wrapMode: Text.Wrap
-                        color: feedback.isRight ? "#14532D" : Theme.amberText
+                        color: feedback.isRight ? Theme.successText : Theme.amberText
                         font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
                     }

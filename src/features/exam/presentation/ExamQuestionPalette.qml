@@ -51,7 +51,7 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     color: legendEntry.modelData.fill
                     border.width: legendEntry.modelData.label === "Unanswered" ? 1 : 0
-                    border.color: "#CBD5E1"
+                    border.color: navigator.lookPalette.border
                 }
                 Text {
                     text: legendEntry.modelData.label
@@ -93,17 +93,19 @@ ColumnLayout {
                 Keys.onUpPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, false, grid.columns)
                 Keys.onDownPressed: event => event.accepted = KeyboardFocus.moveAmongSiblings(cell, true, grid.columns)
                 width: grid.cellWidth
-                height: 40
+                height: Math.max(40, Math.round(Theme.fontLabel * 2.4))
                 radius: 8
                 color: kind === "current" ? navigator.lookPalette.currentCell
                      : kind === "flagged" ? navigator.lookPalette.flagged
                      : kind === "answered" ? navigator.lookPalette.answeredCell : "white"
                 border.width: kind === "current" ? 3 : kind === "unanswered" ? 1 : 0
-                border.color: kind === "current" ? Qt.darker(color, 1.6) : "#CBD5E1"
+                border.color: kind === "current" ? Qt.darker(color, 1.6) : navigator.lookPalette.border
                 Text {
                     anchors.centerIn: parent
                     text: cell.number
-                    color: cell.kind === "unanswered" ? Theme.text : "white"
+                    color: cell.kind === "current" ? navigator.lookPalette.onCurrent
+                         : cell.kind === "flagged" ? navigator.lookPalette.onFlagged
+                         : cell.kind === "answered" ? navigator.lookPalette.onAnswered : Theme.text
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.Bold
                 }

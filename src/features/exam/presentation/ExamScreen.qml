@@ -41,6 +41,13 @@ Item {
         onFocusRequested: screen.focusExam()
     }
 
+    // Screen readers hear each time warning: this alert's name is the latest one.
+    Item {
+        objectName: "timeAnnouncement"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: examUi.announcement
+    }
+
     function focusExam() {
         if (ready) focusNode.forceActiveFocus()
     }

@@ -51,7 +51,7 @@ DialogFrame {
         wrapMode: Text.Wrap
         text: dialog.unanswered <= 0 ? "All questions have been answered."
                                      : "You still have " + dialog.unanswered + " unanswered question(s)."
-        color: dialog.unanswered <= 0 ? "#15803D" : Theme.amber
+        color: dialog.unanswered <= 0 ? Theme.secondary : Theme.amber
         font.pixelSize: Theme.fontBody
     }
     Text {
@@ -72,7 +72,7 @@ DialogFrame {
         },
         AppButton {
             objectName: "submitConfirmButton"
-            accent: "#15803D"
+            accent: Theme.secondary
             focusPolicy: Qt.NoFocus
             text: "Yes, Submit (Y)"
             onClicked: dialog.finish(true)

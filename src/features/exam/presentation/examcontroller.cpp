@@ -44,6 +44,7 @@ ExamController::ExamController(QString sessionId, ExamRepository &repository, co
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &ExamController::tick);
+    connect(this, &ExamController::stateChanged, this, &ExamController::paletteChanged); // the look may change
 }
 
 ExamController::~ExamController()
@@ -414,7 +415,7 @@ QVariantMap ExamController::currentItem() const
 
 QVariantMap ExamController::palette() const
 {
-    const ExamLookPalette &p = ExamLookPalette::of(m_state ? m_state->examLook() : ExamLook());
+    const ExamLookPalette &p = ExamLookPalette::of(m_state ? m_state->examLook() : ExamLook(), m_highContrast);
     const auto colour = [](QRgb rgb) { return QVariant::fromValue(QColor::fromRgba(rgb)); };
     return {
         {QStringLiteral("badgeTitle"), p.badgeTitle},
@@ -429,8 +430,17 @@ QVariantMap ExamController::palette() const
         {QStringLiteral("onPrimary"), colour(p.onPrimary)},
         {QStringLiteral("onAnswered"), colour(p.onAnswered)},
         {QStringLiteral("onFlagged"), colour(p.onFlagged)},
+        {QStringLiteral("onCurrent"), colour(p.onCurrent)},
+        {QStringLiteral("flaggedText"), colour(p.flaggedText)},
         {QStringLiteral("border"), colour(p.border)},
     };
+}
+
+void ExamController::setHighContrast(bool on)
+{
+    if (on == m_highContrast) return;
+    m_highContrast = on;
+    emit paletteChanged();
 }
 
 } // namespace orvane

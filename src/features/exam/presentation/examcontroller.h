@@ -48,8 +48,9 @@ class ExamController : public QObject {
     Q_PROPERTY(bool isTimed READ isTimed NOTIFY stateChanged)
     Q_PROPERTY(bool allowInstantFeedback READ allowInstantFeedback NOTIFY stateChanged)
     Q_PROPERTY(QString examLook READ examLook NOTIFY stateChanged)
-    // The look's colours: badgeTitle and one colour per role.
-    Q_PROPERTY(QVariantMap palette READ palette NOTIFY stateChanged)
+    // The look's colours: badgeTitle and one colour per role; the high-contrast set when asked.
+    Q_PROPERTY(QVariantMap palette READ palette NOTIFY paletteChanged)
+    Q_PROPERTY(bool highContrast READ highContrast WRITE setHighContrast NOTIFY paletteChanged)
     // The clock.
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY clockChanged)
     Q_PROPERTY(int elapsedSeconds READ elapsedSeconds NOTIFY clockChanged)
@@ -114,6 +115,8 @@ public:
     [[nodiscard]] bool allowInstantFeedback() const { return m_state && m_state->allowInstantFeedback(); }
     [[nodiscard]] QString examLook() const;
     [[nodiscard]] QVariantMap palette() const;
+    [[nodiscard]] bool highContrast() const { return m_highContrast; }
+    void setHighContrast(bool on);
     [[nodiscard]] int remainingSeconds() const { return m_state ? m_state->remainingSeconds : 0; }
     [[nodiscard]] int elapsedSeconds() const { return m_state ? m_state->elapsedSeconds : 0; }
     [[nodiscard]] bool isSubmitting() const { return m_state && m_state->isSubmitting; }
@@ -125,6 +128,7 @@ signals:
     void stateChanged();
     void clockChanged();
     void exitSaved();
+    void paletteChanged();
 
 private:
     void finishLoading(const ExamSessionBundle &bundle);
@@ -157,6 +161,7 @@ private:
     QHash<qint64, int> m_writesInFlight;   // answer id -> writes not finished yet
     QHash<qint64, quint64> m_unsaved;      // answer id -> number of its last failed write
     QString m_saveWarning;
+    bool m_highContrast = false;
 };
 
 } // namespace orvane

@@ -12,7 +12,8 @@ namespace orvane {
 
 ExamScreenController::ExamScreenController(QObject *parent)
     : ExamScreenController({*AppContext::instance()->settings(), *AppContext::instance()->currentStudent(),
-                            *AppContext::instance()->router(), *AppContext::instance()->notices()},
+                            *AppContext::instance()->router(), *AppContext::instance()->notices(),
+                            AppContext::instance()->accessibility(), AppContext::instance()->speech()},
                            parent)
 {
 }
@@ -23,6 +24,9 @@ ExamScreenController::ExamScreenController(Services services, QObject *parent)
 {
     connect(&m_services.settings, &SettingsProviders::brandingChanged, this, &ExamScreenController::changed);
     connect(&m_services.student, &CurrentStudentNotifier::changed, this, &ExamScreenController::changed);
+    if (m_services.accessibility)
+        connect(m_services.accessibility, &AccessibilitySettings::highContrastChanged, this,
+                &ExamScreenController::applyContrast);
     // Progress is saved whenever the window stops being the active one (switched away,
     // minimised, the machine suspending).
     if (qGuiApp) {
@@ -71,11 +75,18 @@ void ExamScreenController::setController(ExamController *controller)
             react();
         });
     }
+    applyContrast();
     refreshPalette();
     emit controllerChanged();
     emit changed();
     emit clockChanged();
     react();
+}
+
+void ExamScreenController::applyContrast()
+{
+    if (m_controller && m_services.accessibility)
+        m_controller->setHighContrast(m_services.accessibility->highContrast());
 }
 
 void ExamScreenController::refreshPalette()
@@ -360,11 +371,25 @@ void ExamScreenController::react()
     }
     if (!m_fiveMinuteWarned && remaining > 60 && remaining <= 300) {
         m_fiveMinuteWarned = true;
-        later([this] { m_services.notices.show(fiveMinuteWarning); });
+        warn(fiveMinuteWarning, true);
     } else if (!m_oneMinuteWarned && remaining > 0 && remaining <= 60) {
         m_oneMinuteWarned = true;
-        later([this] { m_services.notices.show(oneMinuteWarning); });
+        warn(oneMinuteWarning, true);
+    } else if (remaining == 0 && *before > 0) {
+        // The clock ran out on screen; the submission has started and the review follows.
+        warn(timeUpAnnouncement, false);
     }
+}
+
+void ExamScreenController::warn(const QString &text, bool asNotice)
+{
+    if (asNotice) later([this, text] { m_services.notices.show(text); });
+    if (m_announcement != text) {
+        m_announcement = text;
+        emit announcementChanged();
+    }
+    if (m_services.speech && m_services.accessibility && m_services.accessibility->speakTimeWarnings())
+        m_services.speech->say(text);
 }
 
 } // namespace orvane

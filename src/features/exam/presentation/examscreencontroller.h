@@ -14,10 +14,12 @@
 
 namespace orvane {
 
+class AccessibilitySettings;
 class CurrentStudentNotifier;
 class Notices;
 class Router;
 class SettingsProviders;
+class Speech;
 
 // The exam screen's own logic around the shared ExamController: header texts, the clock
 // text and its warning levels, the layout breakpoints, the keyboard map, the submit and
@@ -58,6 +60,8 @@ class ExamScreenController : public QObject {
     // Where "Return Home" and leaving go: "/student" for a signed-in student, else "/".
     Q_PROPERTY(QString homeLocation READ homeLocation NOTIFY changed)
     Q_PROPERTY(bool submitDialogOpen READ submitDialogOpen NOTIFY submitDialogOpenChanged)
+    // The last time warning, for screen readers (the screen's alert item carries it as its name).
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
 
 public:
     static constexpr qreal wideFrom = 1024;
@@ -65,6 +69,7 @@ public:
     static inline const QString fiveMinuteWarning = QStringLiteral("5 minutes remaining in this timed exam.");
     static inline const QString oneMinuteWarning =
         QStringLiteral("Less than 1 minute remaining! Exam auto-submits at 00:00.");
+    static inline const QString timeUpAnnouncement = QStringLiteral("Time is up. Your answers are being submitted.");
 
     explicit ExamScreenController(QObject *parent = nullptr);
     struct Services {
@@ -72,6 +77,10 @@ public:
         CurrentStudentNotifier &student;
         Router &router;
         Notices &notices;
+        // High contrast for the look's colours, and the voice for the time warnings when they
+        // are to be read aloud; without them the screen keeps the normal look and stays silent.
+        AccessibilitySettings *accessibility = nullptr;
+        Speech *speech = nullptr;
     };
     ExamScreenController(Services services, QObject *parent = nullptr);
     ~ExamScreenController() override;
@@ -103,6 +112,7 @@ public:
     [[nodiscard]] QString optionKeysHint() const;
     [[nodiscard]] QString homeLocation() const;
     [[nodiscard]] bool submitDialogOpen() const { return m_submitDialogOpen; }
+    [[nodiscard]] QString announcement() const { return m_announcement; }
 
     // The exam's keyboard map; true when the key was used. key is a Qt::Key, modifiers
     // Qt::KeyboardModifiers.
@@ -123,6 +133,7 @@ signals:
     void changed();
     void clockChanged();
     void submitDialogOpenChanged();
+    void announcementChanged();
     void submitDialogRequested();
     void leaveConfirmationRequested();
     // The exam's focus node should take the keyboard focus again.
@@ -133,6 +144,9 @@ private:
     void refreshPalette();
     void leave();
     void later(std::function<void()> fn);
+    // Shows a time warning, hands it to screen readers and, when asked for, reads it aloud.
+    void warn(const QString &text, bool asNotice);
+    void applyContrast();
 
     Services m_services;
     QPointer<ExamController> m_controller;
@@ -142,6 +156,7 @@ private:
     bool m_reviewScheduled = false;
     bool m_fiveMinuteWarned = false;
     bool m_oneMinuteWarned = false;
+    QString m_announcement;
     // The remaining time last seen on screen; none until the paper has loaded.
     std::optional<int> m_lastRemaining;
     bool m_leaving = false;

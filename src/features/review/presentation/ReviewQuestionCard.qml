@@ -19,9 +19,9 @@ AppCard {
     required property string explanation
 
     readonly property var outcomeColors: ({
-        "Correct": ["#15803D", "#DCFCE7"],
-        "Incorrect": ["#B91C1C", "#FEE2E2"],
-        "Skipped": ["#B45309", "#FEF3C7"]
+        "Correct": [Theme.secondary, "#DCFCE7"],
+        "Incorrect": [Theme.error, "#FEE2E2"],
+        "Skipped": [Theme.amber, "#FEF3C7"]
     })
 
     ColumnLayout {
@@ -84,7 +84,7 @@ AppCard {
                 radius: 8
                 color: optionRow.mark === "correct" ? "#DCFCE7" : optionRow.mark === "wrong" ? "#FEE2E2" : "white"
                 border.width: 1
-                border.color: optionRow.mark === "correct" ? "#15803D" : optionRow.mark === "wrong" ? "#B91C1C" : "#E2E8F0"
+                border.color: optionRow.mark === "correct" ? Theme.secondary : optionRow.mark === "wrong" ? Theme.error : Theme.divider
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: Theme.spaceM
@@ -94,14 +94,14 @@ AppCard {
                         id: optionText
                         Layout.fillWidth: true
                         text: optionRow.modelData.label
-                        color: optionRow.mark === "correct" ? "#15803D" : optionRow.mark === "wrong" ? "#B91C1C" : Theme.text
+                        color: optionRow.mark === "correct" ? Theme.secondary : optionRow.mark === "wrong" ? Theme.error : Theme.text
                     }
                     IconItem {
                         visible: optionRow.mark !== "plain"
                         Layout.preferredWidth: Theme.iconMedium
                         Layout.preferredHeight: Theme.iconMedium
                         name: optionRow.mark === "correct" ? "check-circle" : "cancel"
-                        color: optionRow.mark === "correct" ? "#15803D" : "#B91C1C"
+                        color: optionRow.mark === "correct" ? Theme.secondary : Theme.error
                     }
                 }
             }
