@@ -203,6 +203,7 @@ private slots:
                      lines.value(1).endsWith(",\"0.250\",\"0.250\",\"0.500\",\"0.000\",\"0.000\","
                                              "\"likely_wrong_key negative_discrimination\""),
                  lines.value(1).constData());
+        QVERIFY2(lines.value(1).contains(",\"-0."), "a negative coefficient stays a number");
 
         // Change the key of Q1 (first in the flagged order) to C.
         screen.click(screen.child("analysisRow0", "changeKeyButton"));
@@ -236,6 +237,13 @@ private slots:
         QTRY_VERIFY(!screen.shown("itemAnalysisDialog"));
         QTRY_VERIFY(screen.item("inspectEntry0"));
         QTRY_COMPARE(childText(screen, "inspectEntry0", "inspectAnswer"), QStringLiteral("Answer: C"));
+        // The preview reaches the same dialog for any question.
+        screen.click(screen.child("inspectEntry1", "inspectChangeKeyButton"));
+        QTRY_VERIFY(screen.shown("answerKeyDialog"));
+        QCOMPARE(analysis->keyDialogTitle(), QString::fromUtf8("Change Answer Key \u2014 Q2"));
+        QCOMPARE(analysis->keyChoices(), (QStringList{"B", "C", "D"}));
+        screen.click("answerKeyCancel");
+        QTRY_VERIFY(!screen.shown("answerKeyDialog"));
         for (const int width : {1280, 600}) {
             screen.view()->resize(width, 720);
             QTRY_COMPARE(screen.view()->rootObject()->width(), qreal(width));

@@ -243,30 +243,36 @@ QByteArray toCsv(const BankStatistics &s)
     for (const QuestionStatistics &q : s.questions)
         for (const QString &l : q.item.letters)
             if (!letters.contains(l)) letters << l;
-    const auto figure = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 3) : QString(); };
+    // Texts get the sheet's formula guard; figures are written as they are, so that a negative
+    // coefficient stays a number.
+    const auto text = [](const QString &cell) { return ResultExporter::_csvCell(cell); };
+    const auto figure = [](const std::optional<double> &v) {
+        return QLatin1Char('"') + (v ? QString::number(*v, 'f', 3) : QString()) + QLatin1Char('"');
+    };
+    const auto whole = [](int v) { return QStringLiteral("\"%1\"").arg(v); };
     QByteArray out;
     const auto line = [&out](const QStringList &cells) {
-        QStringList quoted;
-        for (const QString &cell : cells) quoted << ResultExporter::_csvCell(cell);
-        out += quoted.join(QLatin1Char(',')).toUtf8();
+        out += cells.join(QLatin1Char(',')).toUtf8();
         out += '\n';
     };
-    QStringList header{QStringLiteral("Question"), QStringLiteral("Stem"), QStringLiteral("N"),
-                       QStringLiteral("Facility"), QStringLiteral("Discrimination"), QStringLiteral("Upper-Lower"),
-                       QStringLiteral("Key")};
-    for (const QString &l : letters) header << QStringLiteral("Share %1").arg(l);
-    header << QStringLiteral("Share None") << QStringLiteral("Flags");
+    QStringList header;
+    for (const char *name : {"Question", "Stem", "N", "Facility", "Discrimination", "Upper-Lower", "Key"})
+        header << text(QLatin1String(name));
+    for (const QString &l : letters) header << text(QStringLiteral("Share %1").arg(l));
+    header << text(QStringLiteral("Share None")) << text(QStringLiteral("Flags"));
     line(header);
     for (const QuestionStatistics &q : s.questions) {
-        QStringList cells{QString::number(q.item.number), q.item.stem, QString::number(q.n), figure(q.facility),
-                          figure(q.discrimination), figure(q.upperLower), q.item.key};
+        QStringList cells{whole(q.item.number),      text(q.item.stem),         whole(q.n),
+                          figure(q.facility),         figure(q.discrimination), figure(q.upperLower),
+                          text(q.item.key)};
         for (const QString &l : letters) {
             std::optional<double> value;
             for (const OptionStatistics &o : q.options)
                 if (o.letter == l) value = o.share;
             cells << figure(value);
         }
-        cells << figure(q.options.isEmpty() ? std::nullopt : q.options.last().share) << q.flags.join(QLatin1Char(' '));
+        cells << figure(q.options.isEmpty() ? std::nullopt : q.options.last().share)
+              << text(q.flags.join(QLatin1Char(' ')));
         line(cells);
     }
     return out;
