@@ -278,7 +278,16 @@ Item {
                 font.family: "monospace"
                 font.pixelSize: Theme.fontSmall
                 focus: true
+                padding: Theme.spaceM
                 Accessible.name: "Question bank text"
+                // A field's box, so the focus shows as on every other field.
+                background: Rectangle {
+                    radius: Theme.buttonRadius
+                    color: Theme.surface
+                    border.width: pasteArea.activeFocus ? Theme.fieldBorderFocusedWidth : 1
+                    border.color: pasteArea.activeFocus ? Theme.fieldBorderFocused : Theme.fieldBorder
+                    FocusRing { shown: pasteArea.activeFocus; targetRadius: Theme.buttonRadius; inset: true }
+                }
                 // Tab leaves the box for the buttons instead of typing a tab into the bank.
                 Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                 Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
