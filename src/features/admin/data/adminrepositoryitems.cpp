@@ -125,14 +125,22 @@ QFuture<itemstats::BankStatistics> AdminRepository::getItemStatistics(const QStr
                 const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(raw, column));
                 return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(raw, column))) : std::string_view();
             };
+            // A paper's rows are stored together: the last paper found is tried first.
+            std::string lastSession;
+            int lastPaper = -1;
             while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-                const auto paper = paperOf.find(text(0));
-                if (paper == paperOf.end()) continue; // a paper still in progress
+                const std::string_view session = text(0);
+                if (session != lastSession) {
+                    const auto paper = paperOf.find(session);
+                    lastSession = session;
+                    lastPaper = paper == paperOf.end() ? -1 : paper->second;
+                }
+                if (lastPaper < 0) continue; // a paper still in progress
                 const auto item = itemOf.find(text(1));
                 if (item == itemOf.end()) continue;
                 const Question &question = questions[size_t(item->second)];
                 itemstats::Answer answer;
-                answer.paper = paper->second;
+                answer.paper = lastPaper;
                 answer.item = item->second;
                 if (sqlite3_column_type(raw, 2) == SQLITE_NULL) {
                     answer.choice = itemstats::Answer::noChoice;
