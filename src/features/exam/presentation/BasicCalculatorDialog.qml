@@ -115,15 +115,15 @@ DialogFrame {
                     text: key.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: key.style === "equals" ? "white" : key.style === "clear" ? "#B91C1C"
-                         : key.style === "operator" ? "#1B4F9C" : Theme.text
+                    color: key.style === "equals" ? "white" : key.style === "clear" ? Theme.error
+                         : key.style === "operator" ? Theme.blue : Theme.text
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.DemiBold
                 }
                 background: Rectangle {
                     radius: 10
                     color: {
-                        const base = key.style === "equals" ? "#1B4F9C" : key.style === "clear" ? "#FEE2E2"
+                        const base = key.style === "equals" ? Theme.blue : key.style === "clear" ? "#FEE2E2"
                                    : key.style === "operator" ? "#E8F0FE" : "#FFFFFF"
                         return key.down ? Qt.darker(base, 1.1) : base
                     }
