@@ -62,7 +62,7 @@ QString drawPaper(test::Screen &screen)
     request.durationMinutes = 60;
     request.guestName = QStringLiteral("Ada Obi");
     auto future = screen.context()->practiceRepository().createExamSession(request);
-    QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000)) return {}; // sit() then reports it
     return future.result();
 }
 

@@ -52,11 +52,11 @@ Item {
     // start (initialFocusItem: a first field, say), else to the screen itself, from where Tab
     // reaches its first control.
     function focusScreen() {
-        const shown = stack.currentItem
-        if (!shown) return
-        const start = shown["initialFocusItem"]
+        if (!stack.currentItem) return
+        // Read by name, as noticeClearance is: the screens' types load on demand.
+        const start = stack.currentItem ? stack.currentItem["initialFocusItem"] : null // qmllint disable type
         if (start && start.visible) start.forceActiveFocus(Qt.OtherFocusReason)
-        else shown.forceActiveFocus(Qt.OtherFocusReason)
+        else stack.currentItem.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     Rectangle {
@@ -94,13 +94,13 @@ Item {
     // The text size, from any screen of the window.
     Shortcut {
         objectName: "textLargerShortcut"
-        sequences: [StandardKey.ZoomIn, "Ctrl+=", "Ctrl+Shift++"]
+        sequences: ["Ctrl++", "Ctrl+=", "Ctrl+Shift++"]
         context: Qt.ApplicationShortcut
         onActivated: AccessibilitySettings.increaseTextSize()
     }
     Shortcut {
         objectName: "textSmallerShortcut"
-        sequences: [StandardKey.ZoomOut]
+        sequences: ["Ctrl+-"]
         context: Qt.ApplicationShortcut
         onActivated: AccessibilitySettings.decreaseTextSize()
     }

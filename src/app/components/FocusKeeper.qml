@@ -9,7 +9,7 @@ Item {
     readonly property Item focused: Window.window ? Window.window.activeFocusItem : null
     readonly property real room: Theme.spaceL
 
-    onFocusedChanged: if (focused) Qt.callLater(reveal, focused)
+    onFocusedChanged: () => { if (keeper.focused) Qt.callLater(keeper.reveal, keeper.focused) }
 
     function reveal(item) {
         if (!item || !item.visible) return

@@ -41,9 +41,9 @@ AppCard {
                     required property int index
                     objectName: "textSize_" + index
                     text: modelData
-                    checked: card.access.textSizeIndex === index
+                    checked: AccessibilitySettings.textSizeIndex === index
                     Accessible.name: "Text size " + modelData
-                    onClicked: card.access.setTextSizeIndex(index)
+                    onClicked: AccessibilitySettings.setTextSizeIndex(index)
                 }
             }
         }
