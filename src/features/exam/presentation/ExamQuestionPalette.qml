@@ -63,10 +63,13 @@ ColumnLayout {
     }
     Grid {
         id: grid
-        Layout.fillWidth: true
+        // Exactly the navigator's width, in whole pixels: the fifth column's right border must not
+        // fall outside the clipped side panel.
+        Layout.preferredWidth: navigator.width
+        Layout.maximumWidth: navigator.width
         columns: 5
         spacing: 8
-        readonly property real cellWidth: Math.max(36, (width - 4 * spacing) / 5)
+        readonly property real cellWidth: Math.max(36, Math.floor((navigator.width - 4 * spacing) / 5))
         Repeater {
             model: navigator.cells
             Rectangle {
