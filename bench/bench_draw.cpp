@@ -96,21 +96,14 @@ QString drawFixturePath(int passageChars, int passagePercent)
 bool makeDrawFixture(int passageChars, int passagePercent)
 {
     const QString path = drawFixturePath(passageChars, passagePercent);
-    if (QFileInfo::exists(path)) return false;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    {
-        db::AppDatabase database(building);
-        wait(database.ensureSeeded());
+    return makeStoreOnce(path, [&](db::AppDatabase &database) {
         AdminRepository admin(database);
         for (int b = 0; b < bankCount; ++b) {
             const JsonBankParseResult bank = makeBank(b, passageChars, passagePercent);
             wait(admin.importParsedBank(bank, {bank.examLevelId, bank.classLevel, *bank.subjectName, bank.year, 45,
                                               QStringLiteral("english_%1.json").arg(bank.year)}));
         }
-    }
-    QFile::rename(building, path);
-    return true;
+    });
 }
 
 QStringList bankIdsOf(db::AppDatabase &database)

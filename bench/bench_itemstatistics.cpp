@@ -35,12 +35,7 @@ QString itemFixturePath()
 void makeItemFixture()
 {
     const QString path = itemFixturePath();
-    if (QFileInfo::exists(path)) return;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    {
-        db::AppDatabase database(building);
-        wait(database.ensureSeeded());
+    makeStoreOnce(path, [&](db::AppDatabase &database) {
         wait(database.transaction([](db::Connection &c) {
             UuidSource uuids(16);
             std::mt19937 &engine = uuids.engine();
@@ -95,8 +90,7 @@ void makeItemFixture()
                               choice == key[size_t(q)]);
             }
         }));
-    }
-    QFile::rename(building, path);
+    });
 }
 
 } // namespace

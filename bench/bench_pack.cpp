@@ -33,12 +33,7 @@ QString packSourcePath()
 void makeSource()
 {
     const QString path = packSourcePath();
-    if (QFileInfo::exists(path)) return;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    {
-        db::AppDatabase database(building);
-        wait(database.ensureSeeded());
+    makeStoreOnce(path, [&](db::AppDatabase &database) {
         wait(database.transaction([](db::Connection &c) {
             UuidSource ids(17);
             QStringList banks, questions, students;
@@ -85,8 +80,7 @@ void makeSource()
                               1700000100 + p * 600 + a * 40);
             }
         }));
-    }
-    QFile::rename(building, path);
+    });
 }
 
 QByteArray exportOnce(db::Database &source)

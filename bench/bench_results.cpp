@@ -42,12 +42,7 @@ QString resultsFixturePath(int sessions)
 bool makeResultsFixture(int sessions)
 {
     const QString path = resultsFixturePath(sessions);
-    if (QFileInfo::exists(path)) return false;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    {
-        db::AppDatabase database(building);
-        wait(database.ensureSeeded());
+    return makeStoreOnce(path, [&](db::AppDatabase &database) {
         wait(database.transaction([sessions](db::Connection &c) {
             static const QStringList first{"Chiamaka", "Tunde", "Ngozi", "Emeka", "Aisha", "Ibrahim", "Funmilayo",
                                            "Chinedu", "Zainab", "Oluwaseun", "Amarachi", "Yusuf", "Kelechi", "Bisola"};
@@ -98,9 +93,7 @@ bool makeResultsFixture(int sessions)
                           started + elapsed);
             }
         }));
-    }
-    QFile::rename(building, path);
-    return true;
+    });
 }
 
 void storeSizes(benchmark::internal::Benchmark *b) { b->ArgName("papers")->Arg(20000)->Arg(200000); }

@@ -3,14 +3,17 @@
 // Helpers shared by the benchmarks: waiting without polling, cached fixture files and the
 // machine's load beside each figure.
 
+#include "core/database/appdatabase.h"
 #include "core/database/livequery.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QStandardPaths>
 
+#include <functional>
 #include <random>
 
 namespace orvane::bench {
@@ -47,6 +50,23 @@ inline QString fixturePath(const QString &name)
     const QString dir = QDir::tempPath() + QStringLiteral("/orvane-bench");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
+}
+
+// A fixture store made once and reused by every run and every process: seeded, filled, and
+// moved into place only when complete, so an interrupted build is never taken for a fixture.
+// Answers whether it had to be made now.
+inline bool makeStoreOnce(const QString &path, const std::function<void(db::AppDatabase &)> &fill)
+{
+    if (QFileInfo::exists(path)) return false;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    {
+        db::AppDatabase database(building);
+        wait(database.ensureSeeded());
+        fill(database);
+    }
+    QFile::rename(building, path);
+    return true;
 }
 
 // Repeatable version-4-shaped ids, so fixtures look like the program's own.
