@@ -7,6 +7,7 @@
 #include "features/admin/data/adminrepository.h"
 #include "features/review/data/reviewreportprovider.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QtConcurrent>
 
@@ -248,24 +249,31 @@ void ItemAnalysisController::confirmKeyChange()
     m_keyBusy = true;
     emit keyDialogChanged();
     const PendingKey key = *m_key;
-    whenDone(
-        m_services.repository.changeAnswerKey(key.bankId, key.number, m_chosen), this,
-        [key](ItemAnalysisController *self, int rescored) {
-            if (self->m_services.keyChanged) self->m_services.keyChanged();
-            self->m_keyBusy = false;
-            self->m_key.reset();
-            self->m_chosen.clear();
-            emit self->keyDialogChanged();
-            self->m_services.notices.show(QStringLiteral("Answer key changed; %1 paper(s) re-scored.").arg(rescored));
+    // A committed change is told, and kept reports dropped, even when the console has been
+    // left meanwhile; only the dialog's own state needs this controller.
+    Notices &notices = m_services.notices;
+    const std::function<void()> keyChanged = m_services.keyChanged;
+    const QPointer<ItemAnalysisController> self(this);
+    const auto closeDialog = [self] {
+        if (!self) return;
+        self->m_keyBusy = false;
+        self->m_key.reset();
+        self->m_chosen.clear();
+        emit self->keyDialogChanged();
+    };
+    whenDoneAnyway(
+        m_services.repository.changeAnswerKey(key.bankId, key.number, m_chosen),
+        [key, &notices, keyChanged, self, closeDialog](int rescored) {
+            if (keyChanged) keyChanged();
+            closeDialog();
+            notices.show(QStringLiteral("Answer key changed; %1 paper(s) re-scored.").arg(rescored));
+            if (!self) return;
             if (self->m_open && self->m_bankId == key.bankId) self->load();
             emit self->answerKeyChanged(key.bankId, key.number);
         },
-        [](ItemAnalysisController *self, const QString &error) {
-            self->m_keyBusy = false;
-            self->m_key.reset();
-            self->m_chosen.clear();
-            emit self->keyDialogChanged();
-            self->m_services.notices.show(QStringLiteral("The answer key was not changed: %1").arg(error));
+        [&notices, closeDialog](const QString &error) {
+            closeDialog();
+            notices.show(QStringLiteral("The answer key was not changed: %1").arg(error));
         });
 }
 

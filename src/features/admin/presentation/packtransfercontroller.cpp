@@ -6,6 +6,7 @@
 #include "core/utils/continuation.h"
 #include "features/admin/data/resultspack.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace orvane {
@@ -111,15 +112,19 @@ void PackTransferController::importFrom(const QUrl &file)
     }
     m_importing = true;
     emit busyChanged();
-    whenDone(
-        pack::importPack(m_services.database, path, m_services.clock.now()), this,
-        [](PackTransferController *self, const pack::MergeSummary &summary) {
-            if (self->isShown()) self->m_services.notices.show(summary.text());
-            self->setImporting(false);
+    // The merge's outcome is told even when the teacher has left the tab meanwhile: the
+    // store has changed (or not) either way.
+    Notices &notices = m_services.notices;
+    const QPointer<PackTransferController> self(this);
+    whenDoneAnyway(
+        pack::importPack(m_services.database, path, m_services.clock.now()),
+        [&notices, self](const pack::MergeSummary &summary) {
+            notices.show(summary.text());
+            if (self) self->setImporting(false);
         },
-        [](PackTransferController *self, const QString &error) {
-            if (self->isShown()) self->m_services.notices.show(error);
-            self->setImporting(false);
+        [&notices, self](const QString &error) {
+            notices.show(error);
+            if (self) self->setImporting(false);
         });
 }
 
