@@ -122,6 +122,12 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_entry->stmt, column) == SQLITE_NULL;
 }
 
+std::string_view Statement::utf8(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_entry->stmt, column));
+    return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_entry->stmt, column))) : std::string_view();
+}
+
 SqlValue Statement::value(int column) const
 {
     sqlite3_stmt *s = m_entry->stmt;

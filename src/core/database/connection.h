@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] SqlValue value(int column) const;
+    // The column's text as SQLite holds it (UTF-8), valid until the next step: for scans of
+    // many rows where a QString per cell would cost more than the read. Empty for NULL.
+    [[nodiscard]] std::string_view utf8(int column) const;
     template <class T> [[nodiscard]] T get(int column) const { return fromSql<T>(value(column)); }
 
 private:

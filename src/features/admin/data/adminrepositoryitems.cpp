@@ -4,10 +4,8 @@
 #include "features/practice/data/sessionstatus.h"
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,44 +106,35 @@ QFuture<itemstats::BankStatistics> AdminRepository::getItemStatistics(const QStr
         std::unordered_map<std::string_view, int> paperOf;
         for (size_t i = 0; i < paperIds.size(); ++i) paperOf.emplace(paperIds[i], int(i));
 
-        // The one read of the answer rows, in storage order (a straight scan of the table): a
-        // million rows are read through SQLite's own interface, since a QString per cell would
-        // cost more than the read itself. Only this worker touches the handle.
+        // The one read of the answer rows, in storage order (a straight scan of the table),
+        // with the texts read in place: a QString per cell would cost more than the read itself.
         std::vector<itemstats::Answer> answers;
         std::vector<char> paperUsed(allPapers.size(), 0);
         {
-            sqlite3_stmt *raw = nullptr;
             // Unfiltered: the bank's questions are picked out here by hash, cheaper than SQLite's
             // search of a list of ids on every row.
-            const char *sql = "SELECT session_id, question_id, selected_option FROM session_answers";
-            int rc = sqlite3_prepare_v2(c.handle(), sql, -1, &raw, nullptr);
-            std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
-            if (rc != SQLITE_OK) c.fail(rc);
-            const auto text = [raw](int column) {
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(raw, column));
-                return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(raw, column))) : std::string_view();
-            };
+            db::Statement rows = c.prepare("SELECT session_id, question_id, selected_option FROM session_answers");
             // A paper's rows are stored together: the last paper found is tried first.
             std::string lastSession;
             int lastPaper = -1;
-            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-                const std::string_view session = text(0);
+            while (rows.step()) {
+                const std::string_view session = rows.utf8(0);
                 if (session != lastSession) {
                     const auto paper = paperOf.find(session);
                     lastSession = session;
                     lastPaper = paper == paperOf.end() ? -1 : paper->second;
                 }
                 if (lastPaper < 0) continue; // a paper still in progress
-                const auto item = itemOf.find(text(1));
+                const auto item = itemOf.find(rows.utf8(1));
                 if (item == itemOf.end()) continue;
                 const Question &question = questions[size_t(item->second)];
                 itemstats::Answer answer;
                 answer.paper = lastPaper;
                 answer.item = item->second;
-                if (sqlite3_column_type(raw, 2) == SQLITE_NULL) {
+                if (rows.isNull(2)) {
                     answer.choice = itemstats::Answer::noChoice;
                 } else {
-                    const std::string_view chosen = text(2);
+                    const std::string_view chosen = rows.utf8(2);
                     const auto letter = std::find(question.letters.begin(), question.letters.end(), chosen);
                     answer.choice = letter != question.letters.end() ? int(letter - question.letters.begin())
                                                                       : itemstats::Answer::otherText;
@@ -154,7 +143,6 @@ QFuture<itemstats::BankStatistics> AdminRepository::getItemStatistics(const QStr
                 paperUsed[size_t(answer.paper)] = 1;
                 answers.push_back(answer);
             }
-            if (rc != SQLITE_DONE) c.fail(rc);
         }
 
         // Only the papers that held a question of the bank count.
