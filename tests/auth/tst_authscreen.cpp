@@ -150,9 +150,9 @@ private slots:
         screen.type(QStringLiteral("confirmPasswordField"), QStringLiteral("pass1"));
         screen.pressEnter();
         QTRY_COMPARE(screen.text("errorBoxText"), QStringLiteral("That username is already taken on this computer."));
-        QTRY_VERIFY(inSight(QStringLiteral("authErrorBox")));
-        QVERIFY(inSight(QStringLiteral("submitButton")));
-        QVERIFY(scroll->property("contentY").toReal() > 0);
+        // The box may be shown before its layout has placed it: wait for the scroll itself.
+        QTRY_VERIFY(scroll->property("contentY").toReal() > 0);
+        QTRY_VERIFY(inSight(QStringLiteral("authErrorBox")) && inSight(QStringLiteral("submitButton")));
         screen.grab(QStringLiteral("auth_taken_1280x720"));
 
         // A field check that fails above the view brings its field back.
