@@ -9,10 +9,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <mutex>
 
 void qml_register_types_Orvane(); // generated with the QML module
 
@@ -36,9 +39,10 @@ void Entry::registerTypes()
     Q_UNUSED(registered);
 }
 
-void Entry::loadFonts()
+void Entry::addFonts()
 {
-    static const bool loaded = [] {
+    static std::once_flag added;
+    std::call_once(added, [] {
         for (const char *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf",
                                  "NotoSansSymbols2-Regular.ttf", "NotoSansMath-Regular.ttf"}) {
             // The fonts are stored uncompressed: the font engine reads them where they lie in
@@ -50,12 +54,29 @@ void Entry::loadFonts()
             else
                 QFontDatabase::addApplicationFont(font.fileName());
         }
+        // Each added font empties the family list; reading it now fills it again here rather
+        // than at the first text the window lays out.
+        QFontDatabase::families();
+    });
+}
+
+void Entry::loadFonts()
+{
+    static const bool loaded = [] {
+        addFonts();
         QFont font(QStringLiteral("Noto Sans"));
         font.setPointSizeF(10.5);
         QGuiApplication::setFont(font);
         return true;
     }();
     Q_UNUSED(loaded);
+}
+
+void Entry::preloadRoot(QQmlEngine &engine)
+{
+    registerTypes();
+    for (const QUrl &url : {rootUrl(), QUrl(QStringLiteral("qrc:/qt/qml/Orvane/features/auth/presentation/HomeScreen.qml"))})
+        new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine); // kept by the engine's cache
 }
 
 namespace {
@@ -92,20 +113,32 @@ QString Entry::unusableFileText(const db::UnusableFileError &e) const
 
 bool Entry::start(const QString &databasePath)
 {
+    begin(databasePath);
+    return finish();
+}
+
+void Entry::begin(const QString &databasePath)
+{
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_databasePath = databasePath.isEmpty() ? db::AppDatabase::defaultPath() : databasePath;
-    if (m_databasePath.isEmpty()) {
+    if (m_databasePath.isEmpty()) return;
+    m_databasePath = QDir::toNativeSeparators(QFileInfo(m_databasePath).absoluteFilePath());
+    QDir().mkpath(QFileInfo(m_databasePath).absolutePath());
+    m_opening = std::make_unique<db::AppDatabase>(m_databasePath);
+    m_seeding = m_opening->ensureSeeded();
+}
+
+bool Entry::finish()
+{
+    if (!m_opening) {
         m_error = QStringLiteral("Orvane could not find your Documents folder, where it keeps its "
                                  "database file \"%1\"; check that the folder exists and try again.")
                       .arg(db::AppDatabase::fileName);
         return false;
     }
-    m_databasePath = QDir::toNativeSeparators(QFileInfo(m_databasePath).absoluteFilePath());
-    QDir().mkpath(QFileInfo(m_databasePath).absolutePath());
-
-    auto database = std::make_unique<db::AppDatabase>(m_databasePath);
+    std::unique_ptr<db::AppDatabase> database = std::move(m_opening);
     try {
-        database->ensureSeeded().waitForFinished();
+        m_seeding.waitForFinished();
     } catch (const db::UnusableFileError &e) {
         m_error = unusableFileText(e);
         if (e.kind() == db::UnusableFileError::Damaged) offerNewestBackup();

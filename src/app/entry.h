@@ -25,6 +25,11 @@ public:
     // Steps before the first screen. databasePath empty: the file in the Documents folder.
     // Blocks until seeding has finished; answers false (with errorText()) when it failed.
     bool start(const QString &databasePath = {});
+    // start() in two halves, so the host can set up its window while the database opens on
+    // its worker: begin() starts opening and seeding, finish() waits for it and answers as
+    // start() does.
+    void begin(const QString &databasePath = {});
+    bool finish();
 
     [[nodiscard]] AppContext *context() const { return m_context.get(); }
     [[nodiscard]] QString databasePath() const { return m_databasePath; }
@@ -48,7 +53,15 @@ public:
     static QUrl startupErrorUrl();
 
     static void registerTypes();
+    // The bundled fonts, added once (thread-safe; the first call does the work, a concurrent
+    // one waits for it) ...
+    static void addFonts();
+    // ... and made the application's font: addFonts() then QGuiApplication::setFont, on the
+    // GUI thread.
     static void loadFonts();
+    // The root and the first screen, loaded by the engine's loader thread while the caller
+    // goes on (creating the window, say): the later synchronous load finds them compiled.
+    static void preloadRoot(QQmlEngine &engine);
 
 private:
     QString unusableFileText(const db::UnusableFileError &e) const;
@@ -63,6 +76,8 @@ private:
     QString m_restoreText;
     QString m_restoreNotice;
     QFuture<void> m_automaticBackup;
+    std::unique_ptr<db::AppDatabase> m_opening;
+    QFuture<void> m_seeding;
 };
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -49,12 +50,17 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
 #else
     orvane::Entry entry(QGuiApplication::arguments().mid(1));
 #endif
-    const bool started = refusal.isEmpty() && entry.start();
-
-    // Fonts before the window: fonts added once it exists make it drop its glyph caches.
-    orvane::Entry::loadFonts();
-    QQuickView view;
-    entry.prepareEngine(*view.engine());
+    // Setting up the window (the graphics driver) keeps this thread busy for a while: the
+    // database opens on its worker, the fonts are added and the first screen's QML is
+    // compiled on other threads meanwhile.
+    if (refusal.isEmpty()) entry.begin();
+    QFuture<void> fonts = QtConcurrent::run(&orvane::Entry::addFonts);
+    QQmlEngine engine;
+    orvane::Entry::preloadRoot(engine);
+    QQuickView view(&engine, nullptr);
+    const bool started = refusal.isEmpty() && entry.finish();
+    fonts.waitForFinished();
+    entry.prepareEngine(engine);
     entry.attachWindow(view);
     view.setTitle(QStringLiteral("Orvane"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -53,7 +53,8 @@ QImage SchoolLogoWidget::appIcon()
     static QImage icon;
     if (loadedPath != appIconPath()) {
         loadedPath = appIconPath();
-        icon = QImage(loadedPath);
+        // Named, so the reader does not load every image plugin to guess.
+        icon = QImage(loadedPath, "PNG");
     }
     return icon;
 }
