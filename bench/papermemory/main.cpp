@@ -8,6 +8,7 @@
 #include "support/screenharness.h"
 
 #include "core/platform/firstframeexit.h"
+#include "core/platform/processmemory.h"
 #include "features/practice/data/examsessionrequest.h"
 
 #include <QGuiApplication>
@@ -112,6 +113,7 @@ qint64 settledResidentKiB()
 
 int main(int argc, char *argv[])
 {
+    processmemory::useOneArena(); // as the app's own program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int papers = argc > 1 ? std::max(3, std::atoi(argv[1])) : 6;

@@ -6,6 +6,7 @@
 #include "core/database/backup.h"
 #include "core/platform/firstframeexit.h"
 #include "core/platform/instancelock.h"
+#include "core/platform/processmemory.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -16,10 +17,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
-
-#if defined(__linux__) && defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #ifdef Q_OS_WIN
 #include "host/windows/commandline.h"
@@ -128,12 +125,7 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
 
 int main(int argc, char *argv[])
 {
-#if defined(__linux__) && defined(__GLIBC__)
-    // One malloc arena for every thread, set before any thread starts: the render, loader and
-    // database threads otherwise each keep an arena of their own, a few MiB more at start for
-    // nothing (small blocks still come from each thread's own cache, without the lock).
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    orvane::processmemory::useOneArena();
 #ifdef Q_OS_WIN
     // A GUI-subsystem program: its output goes to the console it was started from, if any.
     orvane::win::attachConsoleForOutput();

@@ -5,6 +5,7 @@
 
 #include "core/database/appdatabase.h"
 #include "core/platform/localfiles.h"
+#include "core/platform/processmemory.h"
 
 #ifdef ORVANECTL_DRAWS
 #include <QGuiApplication>
@@ -16,16 +17,8 @@
 #endif
 
 #include <array>
-#include <cstdint>
-#include <cstdlib>
 #include <cstdio>
 #include <memory>
-
-#if defined(__linux__) && defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #ifdef Q_OS_WIN
 #include "host/windows/console.h"
@@ -154,33 +147,9 @@ bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)
 
 } // namespace orvanectl
 
-namespace {
-
-// A command that reads a bank builds a parse tree several times the file's size, and most of
-// its time went to faulting that memory in 4 KiB at a time. The heap is grown in one large
-// step and backed by transparent huge pages where the system offers them (the glibc tunable
-// glibc.malloc.hugetlb=1 does the same, but only from the environment).
-void backHeapWithHugePages()
-{
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    constexpr std::size_t pad = std::size_t(256) << 20; // address space only, until touched
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (mallopt(M_TOP_PAD, int(pad)) != 1) return;
-    // Below the mmap threshold and above any room left in the heap: the heap grows now.
-    void *probe = std::malloc(120 * 1024);
-    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t to = top & ~(hugePage - 1);
-    if (probe && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-    std::free(probe);
-#endif
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    backHeapWithHugePages();
+    orvane::processmemory::backHeapWithHugePages();
 #ifdef Q_OS_WIN
     // Names and paths are printed in UTF-8; the console shows them so.
     orvane::win::useUtf8ConsoleOutput();

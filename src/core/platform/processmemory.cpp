@@ -1,0 +1,38 @@
+#include "processmemory.h"
+
+#include <cstdlib> // defines __GLIBC__ where it applies
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define ORVANE_TUNE_GLIBC_MALLOC 1
+#include <cstdint>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace orvane::processmemory {
+
+void useOneArena()
+{
+#ifdef ORVANE_TUNE_GLIBC_MALLOC
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void backHeapWithHugePages()
+{
+#ifdef ORVANE_TUNE_GLIBC_MALLOC
+    constexpr std::size_t pad = std::size_t(256) << 20; // address space only, until touched
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (mallopt(M_TOP_PAD, int(pad)) != 1) return;
+    // Below the mmap threshold and above any room left in the heap: the heap grows now.
+    void *probe = std::malloc(120 * 1024);
+    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t to = top & ~(hugePage - 1);
+    if (probe && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    std::free(probe);
+#endif
+}
+
+} // namespace orvane::processmemory
