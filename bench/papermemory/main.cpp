@@ -113,7 +113,9 @@ qint64 settledResidentKiB()
 
 int main(int argc, char *argv[])
 {
-    processmemory::useOneArena(); // as the app's own program does
+    // The allocator as the app's own program sets it up.
+    processmemory::useOneArena();
+    processmemory::backHeapWithHugePages(std::size_t(16) << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int papers = argc > 1 ? std::max(3, std::atoi(argv[1])) : 6;

@@ -126,6 +126,9 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
 int main(int argc, char *argv[])
 {
     orvane::processmemory::useOneArena();
+    // The window fills about this much heap before its first frame (all threads, one arena);
+    // page faults were much of the start's time.
+    orvane::processmemory::backHeapWithHugePages(std::size_t(16) << 20);
 #ifdef Q_OS_WIN
     // A GUI-subsystem program: its output goes to the console it was started from, if any.
     orvane::win::attachConsoleForOutput();

@@ -149,7 +149,9 @@ bool takeOption(QStringList &args, const QString &name, QString &value, Io &io)
 
 int main(int argc, char *argv[])
 {
-    orvane::processmemory::backHeapWithHugePages();
+    // Reading a bank builds a parse tree several times the file's size; most of the command's
+    // time went to faulting it in 4 KiB at a time. Address space only, until touched.
+    orvane::processmemory::backHeapWithHugePages(std::size_t(256) << 20);
 #ifdef Q_OS_WIN
     // Names and paths are printed in UTF-8; the console shows them so.
     orvane::win::useUtf8ConsoleOutput();

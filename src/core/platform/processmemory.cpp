@@ -19,12 +19,11 @@ void useOneArena()
 #endif
 }
 
-void backHeapWithHugePages()
+void backHeapWithHugePages(std::size_t bytes)
 {
 #ifdef ORVANE_TUNE_GLIBC_MALLOC
-    constexpr std::size_t pad = std::size_t(256) << 20; // address space only, until touched
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (mallopt(M_TOP_PAD, int(pad)) != 1) return;
+    if (mallopt(M_TOP_PAD, int(bytes)) != 1) return;
     // Below the mmap threshold and above any room left in the heap: the heap grows now.
     void *probe = std::malloc(120 * 1024);
     const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
@@ -32,6 +31,8 @@ void backHeapWithHugePages()
     const std::uintptr_t to = top & ~(hugePage - 1);
     if (probe && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     std::free(probe);
+#else
+    (void)bytes;
 #endif
 }
 
