@@ -75,6 +75,8 @@ void Entry::loadFonts()
 void Entry::preloadRoot(QQmlEngine &engine)
 {
     registerTypes();
+    // Where the module lies, before the loader thread resolves the first import.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     for (const QUrl &url : {rootUrl(), QUrl(QStringLiteral("qrc:/qt/qml/Orvane/features/auth/presentation/HomeScreen.qml"))})
         new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine); // kept by the engine's cache
 }
