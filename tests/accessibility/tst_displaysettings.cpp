@@ -4,6 +4,7 @@
 #include "support/futurewait.h"
 #include "support/screenharness.h"
 
+#include "core/constants/nigeriangrading.h"
 #include "features/exam/presentation/examscreencontroller.h"
 #include "features/practice/data/examlookpalette.h"
 
@@ -111,6 +112,18 @@ private slots:
             const double ratio = contrastRatio(foreground, background);
             if (ratio < required(pair[2] == QLatin1String("text"), highContrast))
                 failures << QStringLiteral("%1 on %2: %3:1").arg(pair[0], pair[1]).arg(ratio, 0, 'f', 2);
+        }
+        // Grade badges bring their own colours; the theme makes them readable.
+        for (double percent = 100; percent >= 0; percent -= 5) {
+            const NigerianGrade grade = gradeForPercentage(percent);
+            const QColor background = QColor::fromRgba(grade.backgroundColor);
+            QVariant shown;
+            QVERIFY(QMetaObject::invokeMethod(theme, "readable", Q_RETURN_ARG(QVariant, shown),
+                                              Q_ARG(QVariant, QColor::fromRgba(grade.color)),
+                                              Q_ARG(QVariant, background)));
+            const double ratio = contrastRatio(shown.value<QColor>(), background);
+            if (ratio < required(true, highContrast))
+                failures << QStringLiteral("grade %1: %2:1").arg(grade.code).arg(ratio, 0, 'f', 2);
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }

@@ -13,6 +13,25 @@ QtObject {
     // The colour of the normal palette, or of the high-contrast one.
     function pick(normal, strong) { return highContrast ? strong : normal }
 
+    // The WCAG contrast ratio of two opaque colours, 1 to 21.
+    function contrast(a, b) {
+        const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        const luminance = c => 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
+        const la = luminance(a)
+        const lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
+    // Text in a colour that comes with the data (a grade's) rather than from this theme: in
+    // high contrast it is darkened until it reads at 7:1 on its background.
+    function readable(foreground, background) {
+        if (!highContrast) return foreground
+        let c = foreground
+        for (let i = 0; i < 30 && contrast(c, background) < 7; ++i)
+            c = Qt.rgba(c.r * 0.9, c.g * 0.9, c.b * 0.9, 1)
+        return c
+    }
+
     readonly property color primary: "#0D2B52"
     readonly property color primaryContainer: "#E2EBF7"
     readonly property color secondary: pick("#15803D", "#14532D")
@@ -72,7 +91,7 @@ QtObject {
         ["textOnPrimary", "primary", "text"], ["textOnPrimaryMuted", "primary", "text"],
         ["textOnPrimary", "pillOnPrimary", "text"],
         ["secondary", "surface", "text"], ["secondary", "secondaryContainer", "text"],
-        ["textOnPrimary", "secondary", "text"], ["successText", "secondaryContainer", "text"],
+        ["textOnPrimary", "secondary", "text"], ["textOnPrimary", "blue", "text"], ["successText", "secondaryContainer", "text"],
         ["error", "surface", "text"], ["error", "errorContainer", "text"], ["textOnPrimary", "error", "text"],
         ["amber", "surface", "text"], ["amber", "amberContainer", "text"], ["amberText", "amberContainer", "text"],
         ["blue", "surface", "text"], ["blue", "blueContainer", "text"],

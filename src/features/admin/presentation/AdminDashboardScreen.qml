@@ -65,7 +65,8 @@ Item {
         anchors.top: appBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: visible ? 190 : 0
+        // Grows with the text size so the tab names stay whole.
+        width: visible ? Math.round(190 * (1 + (Theme.textScale - 1) * 0.7)) : 0
         color: Theme.surface
 
         Column {

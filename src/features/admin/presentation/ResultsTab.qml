@@ -263,7 +263,7 @@ Item {
                     Text {
                         anchors.centerIn: parent
                         text: resultCard.gradeCode
-                        color: resultCard.gradeColor
+                        color: Theme.readable(resultCard.gradeColor, resultCard.gradeBackground)
                         font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.Bold
                     }

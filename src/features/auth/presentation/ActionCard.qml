@@ -9,6 +9,10 @@ AppCard {
     id: root
     required property var card
     signal activated(string kind)
+    readonly property color accent: root.card.tone === "secondary" ? Theme.secondary
+                                  : root.card.tone === "blue" ? Theme.blue : Theme.primary
+    readonly property color accentBackground: root.card.tone === "secondary" ? Theme.secondaryContainer
+                                            : root.card.tone === "blue" ? Theme.blueContainer : Theme.primaryContainer
 
     objectName: "card_" + card.kind
     padding: Theme.spaceXl
@@ -17,30 +21,34 @@ AppCard {
         anchors.fill: parent
         spacing: Theme.spaceM
 
-        RowLayout {
+        // Anchored rather than a row layout: the row kept the badge's first width when the
+        // text size arrived during start-up.
+        Item {
             Layout.fillWidth: true
-            spacing: Theme.spaceM
+            implicitHeight: Math.max(iconBox.height, badge.implicitHeight)
             Rectangle {
-                implicitWidth: 48
-                implicitHeight: 48
+                id: iconBox
+                width: 48
+                height: 48
                 radius: 12
-                color: root.card.accentBackground
+                color: root.accentBackground
                 IconItem {
                     anchors.centerIn: parent
                     width: 26
                     height: 26
                     name: root.card.icon
-                    color: root.card.accent
+                    color: root.accent
                 }
             }
-            Item { Layout.fillWidth: true }
             Pill {
+                id: badge
                 objectName: "cardBadge_" + root.card.kind
-                Layout.alignment: Qt.AlignTop
-                Layout.maximumWidth: root.availableWidth - 48 - Theme.spaceM
+                anchors.right: parent.right
+                anchors.top: parent.top
+                width: Math.min(implicitWidth, parent.width - iconBox.width - Theme.spaceM)
                 text: root.card.badge
-                color: root.card.accentBackground
-                textColor: root.card.accent
+                color: root.accentBackground
+                textColor: root.accent
             }
         }
 
@@ -72,7 +80,7 @@ AppCard {
             Layout.fillWidth: true
             Layout.topMargin: Theme.spaceXs
             text: root.card.buttonText
-            accent: root.card.accent
+            accent: root.accent
             onClicked: root.activated(root.card.kind)
         }
     }

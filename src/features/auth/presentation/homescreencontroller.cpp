@@ -2,7 +2,6 @@
 
 #include "app/appcontext.h"
 
-#include <QColor>
 #include <QHash>
 
 namespace orvane {
@@ -111,7 +110,7 @@ bool HomeScreenController::showSetupCallout() const
 QVariantList HomeScreenController::cards() const
 {
     auto card = [](const char *kind, const QString &badge, const QString &title, const QString &description,
-                   const char *button, QRgb accent, QRgb background) {
+                   const char *button, const char *tone) {
         static const QHash<QString, QString> icons{
             {"guest", "bolt"}, {"signIn", "person"}, {"dashboard", "school"}, {"admin", "settings"}};
         return QVariantMap{{"kind", kind},
@@ -120,14 +119,14 @@ QVariantList HomeScreenController::cards() const
                            {"title", title},
                            {"description", description},
                            {"buttonText", button},
-                           {"accent", QColor(accent)},
-                           {"accentBackground", QColor(background)}};
+                           // The theme's colour of that name, so high contrast reaches the cards too.
+                           {"tone", QLatin1String(tone)}};
     };
     QVariantList out;
     out << card("guest", "No Account Needed", "Quick Practice (Guest)",
                 "Start practicing any available subject right away. Pick Timed Exam or Untimed Study Mode "
                 "with instant explanations.",
-                "Start Guest Practice", 0xFF15803D, 0xFFDCFCE7);
+                "Start Guest Practice", "secondary");
     const CurrentStudentNotifier *student = &m_services.student;
     if (student->signedIn()) {
         out << card("dashboard", QString::fromUtf8("%1 \u2022 Signed In").arg(student->classLevel()),
@@ -135,17 +134,17 @@ QVariantList HomeScreenController::cards() const
                     QStringLiteral("Signed in as %1. Resume unfinished exams, start a practice session, or "
                                    "review past results.")
                         .arg(shortName(student->displayName())),
-                    "Open My Dashboard", 0xFF1B4F9C, 0xFFE8F0FE);
+                    "Open My Dashboard", "blue");
     } else {
         out << card("signIn", "Offline Profile", "Student Sign In / Sign Up",
                     "Create a local student account (username & password) to save progress, resume "
                     "interrupted exams, and track scores.",
-                    "Sign In or Register", 0xFF1B4F9C, 0xFFE8F0FE);
+                    "Sign In or Register", "blue");
     }
     out << card("admin", "Teacher / ICT Admin", "Admin & Question Setup",
                 "Drop in JSON past question files by subject and year, load bundled Junior WAEC samples, and "
                 "configure subjects.",
-                "Open Admin Setup", 0xFF0D2B52, 0xFFE2EBF7);
+                "Open Admin Setup", "primary");
     return out;
 }
 

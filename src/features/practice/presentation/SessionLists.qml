@@ -118,7 +118,7 @@ ColumnLayout {
                     objectName: "gradeCode"
                     anchors.centerIn: parent
                     text: completedCard.gradeCode
-                    color: completedCard.gradeColor
+                    color: Theme.readable(completedCard.gradeColor, completedCard.gradeBackground)
                     font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.Bold
                 }

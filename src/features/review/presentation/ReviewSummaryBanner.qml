@@ -82,7 +82,7 @@ AppCard {
                     objectName: "gradeCode"
                     Layout.alignment: Qt.AlignHCenter
                     text: banner.controller.gradeCode
-                    color: banner.controller.gradeColor
+                    color: Theme.readable(banner.controller.gradeColor, banner.controller.gradeBackground)
                     font.pixelSize: Theme.fontDisplay
                     font.weight: Font.Bold
                 }
@@ -90,7 +90,7 @@ AppCard {
                     objectName: "gradeRemark"
                     Layout.alignment: Qt.AlignHCenter
                     text: banner.controller.gradeRemark
-                    color: banner.controller.gradeColor
+                    color: Theme.readable(banner.controller.gradeColor, banner.controller.gradeBackground)
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.DemiBold
                 }
