@@ -149,13 +149,19 @@ TEST_F(ResultsPack, refusesWhatIsNotAGoodPackAndChangesNothing)
 
     QByteArray scribbled = bytes;
     scribbled.replace(4096, 3 * 4096, QByteArray(3 * 4096, 'Z'));
-    const QString newer = writeFile(dir + "/newer.orvpack", bytes);
-    {
+    // Copies of the good pack with one statement run on them: the pages stay sound, the rows not.
+    const auto edited = [&](const char *name, const char *sql) {
+        const QString path = writeFile(dir + "/" + name, bytes);
         sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(newer.toUtf8().constData(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, "UPDATE pack_header SET format_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << name;
         sqlite3_close(raw);
-    }
+        return path;
+    };
+    const QString newer = edited("newer.orvpack", "UPDATE pack_header SET format_version = 99");
+    const QString renamed = edited("renamed.orvpack", "UPDATE pack_students SET display_name = 'Xda' "
+                                                      "WHERE rowid = (SELECT min(rowid) FROM pack_students)");
+    const QString lostAnswer = edited("lost.orvpack", "DELETE FROM pack_answers WHERE rowid = 3");
     m_a.close(); // its file is copied whole below
 
     const QString notPack = QStringLiteral("This file is not an Orvane pack; choose a .orvpack file made by Export "
@@ -173,6 +179,8 @@ TEST_F(ResultsPack, refusesWhatIsNotAGoodPackAndChangesNothing)
          QStringLiteral("This pack was made by a newer version of Orvane; update Orvane on this computer before importing it.")},
         {"scribbled pages", writeFile(dir + "/scribbled.orvpack", scribbled), damaged},
         {"cut short", writeFile(dir + "/short.orvpack", bytes.left(bytes.size() / 2)), damaged},
+        {"a name changed inside the file", renamed, damaged},
+        {"an answer row lost", lostAnswer, damaged},
         {"missing", dir + "/nowhere.orvpack", QStringLiteral("There is no pack file at %1/nowhere.orvpack.").arg(dir)},
     };
     const QStringList before = lab::dump(m_b.database());

@@ -5,6 +5,7 @@
 #include "core/database/usererror.h"
 #include "features/practice/data/sessionstatus.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,34 @@ std::string createStatement(const PackTable &table)
     // The first column is the key, except for answers, which are keyed by their session.
     if (std::string(table.name) != "pack_answers") columns.insert(columns.find(','), " PRIMARY KEY");
     return std::string("CREATE TABLE pack.") + table.name + " (" + columns + ")";
+}
+
+// SHA-256 of every row of the pack's tables, in table and row order, each cell with its
+// type: SQLite's page checks miss a changed byte inside a value (a name, an answer's question
+// id), so the header carries this and a reader recomputes it.
+QByteArray contentDigest(Connection &c, const std::string &schema)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](std::string_view bytes) {
+        const quint32 size = quint32(bytes.size());
+        const char length[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+        hash.addData(QByteArrayView(length, 4));
+        hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    };
+    for (const PackTable &table : packTables) {
+        add(table.name);
+        std::string select;
+        int columns = 0;
+        for (const QByteArray &column : QByteArray(table.columns).split(',')) {
+            const std::string name = column.trimmed().toStdString();
+            select += std::string(select.empty() ? "" : ", ") + "typeof(" + name + "), " + name;
+            ++columns;
+        }
+        auto st = c.prepare("SELECT " + select + " FROM " + schema + "." + table.name + " ORDER BY rowid");
+        while (st.step())
+            for (int i = 0; i < 2 * columns; ++i) add(st.utf8(i));
+    }
+    return hash.result().toHex();
 }
 
 QString kindName(Kind kind)
@@ -178,6 +207,14 @@ Header checkFile(const QString &path)
         if (findings != QStringList{QStringLiteral("ok")}) throw damaged();
         for (const PackTable &table : packTables)
             if (!tables.contains(QLatin1String(table.name))) throw damaged();
+        // Packs written before the digest existed have no such column; they get the checks above.
+        bool hasDigest = false;
+        for (auto info = c.prepare("PRAGMA table_info(pack_header)"); info.step();)
+            hasDigest = hasDigest || info.get<QString>(1) == QLatin1String("content_sha256");
+        if (hasDigest) {
+            const auto stored = c.scalar<QString>("SELECT content_sha256 FROM pack_header");
+            if (!stored || stored->toLatin1() != contentDigest(c, "main")) throw damaged();
+        }
     } catch (const db::DatabaseError &e) {
         if ((e.code() & 0xff) == SQLITE_NOTADB) throw notAPack();
         throw damaged();
@@ -473,9 +510,9 @@ ExportResult buildPack(Connection &c, const ExportRequest &request)
                      std::to_string(applicationId));
         c.inTransaction([&] {
             c.execScript("CREATE TABLE pack.pack_header (format_version INTEGER NOT NULL, kind TEXT NOT NULL, "
-                         "computer_name TEXT NOT NULL, created_at INTEGER NOT NULL)");
+                         "computer_name TEXT NOT NULL, created_at INTEGER NOT NULL, content_sha256 TEXT)");
             for (const PackTable &table : packTables) c.execScript(createStatement(table));
-            c.execute("INSERT INTO pack.pack_header VALUES (?, ?, ?, ?)", formatVersion, kindName(request.kind),
+            c.execute("INSERT INTO pack.pack_header VALUES (?, ?, ?, ?, NULL)", formatVersion, kindName(request.kind),
                       request.computerName, request.now);
             if (request.kind == Kind::Results)
                 fillResults(c, request, out);
@@ -486,6 +523,7 @@ ExportResult buildPack(Connection &c, const ExportRequest &request)
             c.execute(std::string("INSERT INTO pack.pack_subjects SELECT ") + subjectColumns +
                       " FROM main.subjects WHERE id IN (SELECT subject_id FROM pack.pack_banks UNION "
                       "SELECT subject_id FROM pack.pack_sessions)");
+            c.execute("UPDATE pack.pack_header SET content_sha256 = ?", QString::fromLatin1(contentDigest(c, "pack")));
             out.banks = int(c.scalar<qint64>("SELECT count(*) FROM pack.pack_banks").value_or(0));
             out.students = int(c.scalar<qint64>("SELECT count(*) FROM pack.pack_students").value_or(0));
         });
