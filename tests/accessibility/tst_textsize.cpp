@@ -80,6 +80,9 @@ public:
         request.durationMinutes = 30;
         request.guestName = QStringLiteral("Oluwaseun Adebayo-Okonkwo");
         running = wait(screen.context()->practiceRepository().createExamSession(request));
+        request.look = ExamLook::jamb;
+        jambLook = wait(screen.context()->practiceRepository().createExamSession(request));
+        request.look = ExamLook::waec;
         submitted = wait(screen.context()->practiceRepository().createExamSession(request));
         wait(screen.context()->examRepository().submitSession(submitted, {.currentIndex = 0, .elapsedSeconds = 90}));
     }
@@ -115,6 +118,7 @@ public:
 
     Screen screen;
     QString running;
+    QString jambLook;
     QString submitted;
 };
 
@@ -161,6 +165,29 @@ private slots:
         QVERIFY(papers.open(QStringLiteral("/review/") + papers.submitted, QStringLiteral("summaryBanner")));
         const QStringList faults = papers.faults({});
         papers.screen.grab(QStringLiteral("textsize150_review"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // High contrast draws stronger borders; the same screens still fit, in both exam looks.
+    void highContrast_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("ready");
+        QTest::newRow("exam, national look") << "running" << "questionText";
+        QTest::newRow("exam, university look") << "jambLook" << "questionText";
+        QTest::newRow("review") << "submitted" << "summaryBanner";
+    }
+    void highContrast()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, ready);
+        Papers papers;
+        papers.screen.context()->accessibility()->setHighContrast(true);
+        const QString location = place == QLatin1String("submitted") ? QStringLiteral("/review/") + papers.submitted
+                               : QStringLiteral("/exam/") + (place == QLatin1String("jambLook") ? papers.jambLook : papers.running);
+        QVERIFY(papers.open(location, ready));
+        const QStringList faults = papers.faults({});
+        papers.screen.grab(QStringLiteral("textsize150_high_contrast_") + place);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 

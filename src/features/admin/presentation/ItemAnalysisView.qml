@@ -56,7 +56,10 @@ Item {
             Layout.preferredWidth: 84
             Layout.preferredHeight: 8
             radius: 4
-            color: Theme.divider
+            // Light, outlined in high contrast: an empty meter must not read as a full one.
+            color: Theme.neutralFill
+            border.width: Theme.highContrast ? 1 : 0
+            border.color: Theme.divider
             Rectangle {
                 visible: meter.shown
                 height: parent.height

@@ -38,7 +38,10 @@ AppCard {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 10
                     radius: 5
-                    color: Theme.divider
+                    // A light track, outlined in high contrast, so an empty bar never reads as a full one.
+                    color: Theme.neutralFill
+                    border.width: Theme.highContrast ? 1 : 0
+                    border.color: Theme.divider
                     Rectangle {
                         width: parent.width * topicRow.modelData.fraction
                         height: parent.height
