@@ -354,10 +354,15 @@ TEST_F(BankRepositoryTest, DeleteOrArchiveProtectsRecordedSessions)
     EXPECT_EQ(count("SELECT count(*) FROM session_answers sa JOIN questions q ON q.id = sa.question_id"), 7);
     EXPECT_EQ(count("SELECT count(*) FROM session_answers"), 7);
 
-    // An archived bank is archived again, never deleted; restore brings it back.
+    // An archived bank is archived again, never deleted; restore brings it back, with its
+    // subject switched on for practice.
     EXPECT_FALSE(await(repo.deleteOrArchiveQuestionBank(completed.id)));
+    await(db.run([](Connection &c) { c.execute("UPDATE subjects SET is_active = 0"); }));
     await(repo.restoreQuestionBank(completed.id));
     EXPECT_EQ(count("SELECT count(*) FROM question_banks WHERE is_archived = 1"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM subjects s JOIN question_banks b ON b.subject_id = s.id "
+                    "WHERE s.is_active = 1 AND b.is_archived = 0"),
+              1);
 }
 
 TEST_F(BankRepositoryTest, LiveBankListOrderAndUpdates)

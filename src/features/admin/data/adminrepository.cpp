@@ -375,7 +375,13 @@ QFuture<bool> AdminRepository::deleteOrArchiveQuestionBank(const QString &bankId
 QFuture<void> AdminRepository::restoreQuestionBank(const QString &bankId)
 {
     return m_database.run([bankId](db::Connection &c) {
-        c.execute("UPDATE question_banks SET is_archived = 0 WHERE id = ?", bankId);
+        // Back for practice: its subject is switched on too, as an import does (a bank a results
+        // pack brought arrives archived under a switched-off subject).
+        c.inTransaction([&] {
+            c.execute("UPDATE question_banks SET is_archived = 0 WHERE id = ?", bankId);
+            c.execute("UPDATE subjects SET is_active = 1 WHERE id = (SELECT subject_id FROM question_banks WHERE id = ?)",
+                      bankId);
+        });
     });
 }
 
