@@ -139,6 +139,34 @@ TEST_F(ResultsPack, mergesOnceAndLeavesLocalWorkAlone)
     }
 }
 
+TEST_F(ResultsPack, mergedPapersAreScoredAgainstThisComputersKeys)
+{
+    // B corrected the keys of its English 2025 sample; A did not.
+    await(m_b.database().run([](db::Connection &c) {
+        c.execute("UPDATE questions SET correct_option = CASE correct_option WHEN 'A' THEN 'B' ELSE 'A' END "
+                  "WHERE bank_id IN (SELECT id FROM question_banks WHERE source_file_name = ?)",
+                  QStringLiteral("junior_waec_english_2025.json"));
+    }));
+    importInto(m_b, exportFrom(m_a));
+    // The papers the pack brought (B's own were scored before its keys changed).
+    const auto mismatches = [&](const std::string &sql) {
+        return scalar(m_b, sql + " AND s.id IN ('a-1', 'a-2', 'a-3', 'a-guest', 'moved-1')", "completed");
+    };
+    EXPECT_EQ(mismatches("SELECT count(*) FROM session_answers a JOIN exam_sessions s ON s.id = a.session_id "
+                         "JOIN questions q ON q.id = a.question_id "
+                         "WHERE s.status = ? AND a.is_correct != COALESCE(a.selected_option = q.correct_option, 0)"),
+              QStringLiteral("0"));
+    EXPECT_EQ(mismatches("SELECT count(*) FROM exam_sessions s WHERE s.status = ? AND s.correct_count != "
+                         "(SELECT count(*) FROM session_answers a JOIN questions q ON q.id = a.question_id "
+                         "WHERE a.session_id = s.id AND a.selected_option = q.correct_option)"),
+              QStringLiteral("0"));
+    // The English paper scores differently here than on A, where the old keys hold.
+    const auto onA = await(ExamRepository(m_a.database()).loadSession("a-1"));
+    const auto onB = await(ExamRepository(m_b.database()).loadSession("a-1"));
+    ASSERT_TRUE(onA && onB);
+    EXPECT_NE(onB->session.correctCount, onA->session.correctCount);
+}
+
 TEST_F(ResultsPack, refusesWhatIsNotAGoodPackAndChangesNothing)
 {
     const QString good = exportFrom(m_a);

@@ -462,6 +462,15 @@ struct Merge {
                   "a.is_correct, a.answered_at FROM pack.pack_answers a JOIN temp.pack_new_sessions n "
                   "ON n.id = a.session_id JOIN temp.pack_map_questions m ON m.pack_id = a.question_id ORDER BY a.rowid");
         if (c.changes() != expected) throw incomplete(QStringLiteral("some answers refer to questions it does not hold"));
+        // Scored against this computer's keys, as a submission here scores: a key corrected on
+        // one computer and not the other must not leave two scores for the same choice here.
+        c.execute("UPDATE main.session_answers SET is_correct = COALESCE(selected_option = (SELECT q.correct_option "
+                  "FROM main.questions q WHERE q.id = session_answers.question_id), 0) "
+                  "WHERE session_id IN (SELECT id FROM temp.pack_new_sessions)");
+        c.execute("UPDATE main.exam_sessions SET correct_count = (SELECT COUNT(*) FROM main.session_answers sa "
+                  "JOIN main.questions q ON q.id = sa.question_id "
+                  "WHERE sa.session_id = exam_sessions.id AND sa.selected_option = q.correct_option) "
+                  "WHERE id IN (SELECT id FROM temp.pack_new_sessions)");
     }
 
     void run()
