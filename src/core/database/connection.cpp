@@ -117,6 +117,11 @@ int Statement::columnCount() const
     return sqlite3_column_count(m_entry->stmt);
 }
 
+int Statement::storageClass(int column) const
+{
+    return sqlite3_column_type(m_entry->stmt, column);
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_entry->stmt, column) == SQLITE_NULL;

@@ -43,6 +43,8 @@ public:
 
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] bool isNull(int column) const;
+    // SQLite's storage class of the value (SQLITE_INTEGER ... SQLITE_NULL); read it before utf8().
+    [[nodiscard]] int storageClass(int column) const;
     [[nodiscard]] SqlValue value(int column) const;
     // The column's text as SQLite holds it (UTF-8), valid until the next step: for scans of
     // many rows where a QString per cell would cost more than the read. Empty for NULL.

@@ -70,25 +70,32 @@ std::string createStatement(const PackTable &table)
 QByteArray contentDigest(Connection &c, const std::string &schema)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const auto add = [&hash](std::string_view bytes) {
-        const quint32 size = quint32(bytes.size());
-        const char length[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
-        hash.addData(QByteArrayView(length, 4));
-        hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    std::string buffer; // cells gathered and hashed in blocks: a call per cell cost more than the hash
+    buffer.reserve(1 << 17);
+    const auto add = [&buffer](char storage, std::string_view bytes) {
+        const auto size = quint32(bytes.size());
+        const char head[5] = {storage, char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+        buffer.append(head, 5);
+        buffer.append(bytes);
+    };
+    const auto flush = [&] {
+        hash.addData(QByteArrayView(buffer.data(), qsizetype(buffer.size())));
+        buffer.clear();
     };
     for (const PackTable &table : packTables) {
-        add(table.name);
-        std::string select;
-        int columns = 0;
-        for (const QByteArray &column : QByteArray(table.columns).split(',')) {
-            const std::string name = column.trimmed().toStdString();
-            select += std::string(select.empty() ? "" : ", ") + "typeof(" + name + "), " + name;
-            ++columns;
+        add(0, table.name);
+        auto st = c.prepare(std::string("SELECT ") + table.columns + " FROM " + schema + "." + table.name +
+                            " ORDER BY rowid");
+        const int columns = st.columnCount();
+        while (st.step()) {
+            for (int i = 0; i < columns; ++i) {
+                const int storage = st.storageClass(i); // before utf8(), which may convert the value
+                add(char(storage), storage == SQLITE_NULL ? std::string_view() : st.utf8(i));
+            }
+            if (buffer.size() >= (1 << 16)) flush();
         }
-        auto st = c.prepare("SELECT " + select + " FROM " + schema + "." + table.name + " ORDER BY rowid");
-        while (st.step())
-            for (int i = 0; i < 2 * columns; ++i) add(st.utf8(i));
     }
+    flush();
     return hash.result().toHex();
 }
 
