@@ -146,6 +146,48 @@ private slots:
         QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
         screen.grab(QStringLiteral("pack_banks_600"));
     }
+
+    // Export Banks offers every active bank, all chosen; the pack holds the chosen ones only.
+    void banksTabExportsTheChosenBanks()
+    {
+        Screen screen;
+        QTemporaryDir folder;
+        QVERIFY(screen.context()->adminRepository().importBundledSamples().result() > 0);
+        screen.context()->adminUnlocked()->unlock();
+        QVERIFY(screen.open(QStringLiteral("/admin")));
+        screen.view()->resize(1280, 720);
+        screen.click(QStringLiteral("railTab1"));
+        QTRY_VERIFY(screen.shown("exportBanksButton"));
+        screen.click(QStringLiteral("exportBanksButton"));
+        QTRY_VERIFY(screen.shown("bankChoice3"));
+        QVERIFY(!screen.item("bankChoice4")); // the four samples, nothing else
+        QCOMPARE(screen.text("exportChosenBanksButton"), QStringLiteral("Export 4 Banks\u2026"));
+        screen.click(QStringLiteral("bankChoice1"));
+        QTRY_COMPARE(screen.text("exportChosenBanksButton"), QStringLiteral("Export 3 Banks\u2026"));
+        QVERIFY(!screen.item("bankChoice1")->property("checked").toBool());
+        const QString left = screen.text("bankChoice1");
+        screen.grab(QStringLiteral("pack_bank_choice_1280"));
+        screen.view()->resize(600, 720);
+        QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
+        screen.grab(QStringLiteral("pack_bank_choice_600"));
+
+        screen.click(QStringLiteral("exportChosenBanksButton"));
+        auto *dialog = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("packSaveDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        auto *packs = dialog->parent()->findChild<PackTransferController *>();
+        QVERIFY(packs);
+        const QString file = folder.filePath(QStringLiteral("banks.orvpack"));
+        packs->saveTo(QUrl::fromLocalFile(file));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(screen.context()->notices()->text().startsWith(QStringLiteral("Bank pack saved to")));
+
+        db::AppDatabase fresh(folder.filePath(QStringLiteral("fresh.sqlite")));
+        fresh.ensureSeeded().waitForFinished();
+        const pack::MergeSummary merged = pack::importPack(fresh, file, QDateTime::currentDateTime()).result();
+        QCOMPARE(merged.banksAdded.size(), 3);
+        for (const QString &title : merged.banksAdded) QVERIFY2(!left.startsWith(title), qPrintable(title));
+    }
 };
 
 QTEST_MAIN(PackTransferTest)

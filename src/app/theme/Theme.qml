@@ -84,7 +84,7 @@ QtObject {
         ["text", "neutralFill", "text"], ["text", "primaryContainer", "text"],
         ["text", "blueContainer", "text"], ["text", "secondaryContainer", "text"],
         ["textSecondary", "background", "text"], ["textSecondary", "surface", "text"],
-        ["textSecondary", "subtle", "text"],
+        ["textSecondary", "subtle", "text"], ["textSecondary", "neutralFill", "text"],
         ["textMuted", "background", "text"], ["textMuted", "surface", "text"],
         ["primary", "surface", "text"], ["primary", "background", "text"],
         ["primary", "primaryContainer", "text"],

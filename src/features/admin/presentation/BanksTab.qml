@@ -119,7 +119,7 @@ Item {
                     Layout.preferredWidth: 44
                     Layout.preferredHeight: 44
                     radius: 22
-                    color: card.archived ? Theme.divider : Theme.blueContainer
+                    color: card.archived ? Theme.neutralFill : Theme.blueContainer
                     Text {
                         objectName: "bankBadge"
                         anchors.centerIn: parent

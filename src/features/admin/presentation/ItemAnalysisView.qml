@@ -255,8 +255,9 @@ Item {
                                         width: segment.modelData.share * spread.width
                                         height: spread.height
                                         color: segment.modelData.isKey ? Theme.secondary
-                                             : segment.modelData.letter === "-" ? Theme.divider
-                                             : ["#94A3B8", "#CBD5E1", "#64748B", "#B6C2D2", "#7C8CA3"][segment.index % 5]
+                                             : segment.modelData.letter === "-" ? Theme.subtle
+                                             // Light greys, dark and pale in turn: the letter on each reads at 7:1.
+                                             : ["#9AA8BC", "#D4DCE6", "#A3B1C4", "#E2E8F0", "#BAC6D5"][segment.index % 5]
                                         border.width: segment.modelData.isKey ? 1.5 : 0
                                         border.color: Theme.text
                                         Text {

@@ -27,6 +27,82 @@ Item {
             openDialog.currentFolder = packs.documentsFolder
             openDialog.open()
         }
+        onBankChoiceRequested: bankChoice.open()
+    }
+
+    // Which banks go into the pack: every active one to begin with.
+    DialogFrame {
+        id: bankChoice
+        objectName: "bankChoiceDialog"
+        title: "Export Banks"
+        preferredWidth: 640
+
+        Text {
+            Layout.fillWidth: true
+            text: "Choose the banks to carry to the other lab computers; their subjects go with them."
+            wrapMode: Text.Wrap
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontBody
+        }
+        RowLayout {
+            spacing: Theme.spaceS
+            AppButton {
+                objectName: "chooseAllBanksButton"
+                kind: "text"
+                text: "Select All"
+                onClicked: packs.chooseAllBanks(true)
+            }
+            AppButton {
+                objectName: "chooseNoBanksButton"
+                kind: "text"
+                text: "Clear"
+                onClicked: packs.chooseAllBanks(false)
+            }
+        }
+        ScrollView {
+            id: choiceScroll
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(choiceFlow.implicitHeight,
+                                             (bar.Window.window ? bar.Window.window.height : 600) * 0.45)
+            contentWidth: availableWidth
+            clip: true
+            Flow {
+                id: choiceFlow
+                width: choiceScroll.availableWidth
+                spacing: Theme.spaceS
+                Repeater {
+                    model: packs.bankChoices
+                    FilterChip {
+                        id: bankChip
+                        required property var modelData
+                        required property int index
+                        objectName: "bankChoice" + bankChip.index
+                        text: bankChip.modelData.label
+                        checked: packs.chosenBankIds.indexOf(bankChip.modelData.id) >= 0
+                        onClicked: packs.toggleBank(bankChip.modelData.id)
+                    }
+                }
+            }
+        }
+
+        buttons: [
+            AppButton {
+                objectName: "cancelBankChoiceButton"
+                kind: "text"
+                text: "Cancel"
+                onClicked: bankChoice.close()
+            },
+            AppButton {
+                objectName: "exportChosenBanksButton"
+                text: packs.chosenBankIds.length === 1 ? "Export 1 Bank\u2026"
+                                                       : "Export " + packs.chosenBankIds.length + " Banks\u2026"
+                enabled: packs.chosenBankIds.length > 0
+                onClicked: {
+                    bankChoice.close()
+                    packs.exportChosenBanks()
+                }
+            }
+        ]
     }
 
     AppFileDialog {
@@ -70,7 +146,7 @@ Item {
             iconName: "upload"
             text: bar.banks ? "Export Banks\u2026" : "Export Results Pack\u2026"
             enabled: !packs.busy
-            onClicked: bar.banks ? packs.exportBanks() : packs.exportResultsPack()
+            onClicked: bar.banks ? packs.chooseBanks() : packs.exportResultsPack()
         }
         AppButton {
             objectName: bar.banks ? "importBankPackButton" : "importResultsPackButton"

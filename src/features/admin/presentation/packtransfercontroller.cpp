@@ -1,6 +1,8 @@
 #include "packtransfercontroller.h"
 
 #include "app/appcontext.h"
+#include "core/database/connection.h"
+#include "core/database/database.h"
 #include "core/platform/localfiles.h"
 #include "core/platform/notices.h"
 #include "core/utils/continuation.h"
@@ -68,11 +70,60 @@ void PackTransferController::exportResultsPack()
                     QStringLiteral("Could not export the results pack: %1")});
 }
 
-void PackTransferController::exportBanks()
+void PackTransferController::chooseBanks()
 {
     if (busy()) return;
+    whenDone(
+        m_services.database.run([](db::Connection &c) {
+            QVariantList banks;
+            for (auto st = c.prepare("SELECT id, title, question_count FROM question_banks WHERE is_archived = 0 "
+                                     "ORDER BY title COLLATE NOCASE, id");
+                 st.step();)
+                banks.append(QVariantMap{
+                    {QStringLiteral("id"), st.get<QString>(0)},
+                    {QStringLiteral("label"),
+                     QStringLiteral("%1 \u00b7 %2 Qs").arg(st.get<QString>(1)).arg(st.get<qint64>(2))}});
+            return banks;
+        }),
+        this,
+        [](PackTransferController *self, const QVariantList &banks) {
+            if (banks.isEmpty()) {
+                self->m_services.notices.show(
+                    QStringLiteral("There are no active question banks to export; import or restore one first."));
+                return;
+            }
+            self->m_bankChoices = banks;
+            self->m_chosenBankIds.clear();
+            for (const QVariant &bank : banks) self->m_chosenBankIds << bank.toMap().value(QStringLiteral("id")).toString();
+            emit self->bankChoicesChanged();
+            emit self->bankChoiceRequested();
+        },
+        [](PackTransferController *self, const QString &error) {
+            self->m_services.notices.show(QStringLiteral("Could not read the question banks: %1").arg(error));
+        });
+}
+
+void PackTransferController::toggleBank(const QString &bankId)
+{
+    if (!m_chosenBankIds.removeOne(bankId)) m_chosenBankIds << bankId;
+    emit bankChoicesChanged();
+}
+
+void PackTransferController::chooseAllBanks(bool all)
+{
+    m_chosenBankIds.clear();
+    if (all)
+        for (const QVariant &bank : std::as_const(m_bankChoices))
+            m_chosenBankIds << bank.toMap().value(QStringLiteral("id")).toString();
+    emit bankChoicesChanged();
+}
+
+void PackTransferController::exportChosenBanks()
+{
+    if (busy() || m_chosenBankIds.isEmpty()) return;
     pack::ExportRequest request;
     request.kind = pack::Kind::Banks;
+    request.bankIds = m_chosenBankIds;
     request.computerName = pack::computerName();
     request.now = m_services.clock.now();
     m_export.start([this, request] { return packBytes(m_services.database, request); },

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
@@ -25,6 +27,9 @@ class PackTransferController : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool importing READ importing NOTIFY busyChanged)
     Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
+    // The active banks offered for a bank pack ({id, label}) and those chosen of them.
+    Q_PROPERTY(QVariantList bankChoices READ bankChoices NOTIFY bankChoicesChanged)
+    Q_PROPERTY(QStringList chosenBankIds READ chosenBankIds NOTIFY bankChoicesChanged)
 
 public:
     explicit PackTransferController(QObject *parent = nullptr);
@@ -45,8 +50,15 @@ public:
 
     // Every completed paper of this computer, with what it needs elsewhere.
     Q_INVOKABLE void exportResultsPack();
-    // Every active bank of this computer with its subject.
-    Q_INVOKABLE void exportBanks();
+    [[nodiscard]] QVariantList bankChoices() const { return m_bankChoices; }
+    [[nodiscard]] QStringList chosenBankIds() const { return m_chosenBankIds; }
+    // Reads this computer's active banks, all chosen, and asks the view to show them
+    // (bankChoiceRequested); with none, a sentence says so instead.
+    Q_INVOKABLE void chooseBanks();
+    Q_INVOKABLE void toggleBank(const QString &bankId);
+    Q_INVOKABLE void chooseAllBanks(bool all);
+    // The chosen banks with their subjects, through the save dialog.
+    Q_INVOKABLE void exportChosenBanks();
     // The view's answers to saveDialogRequested.
     Q_INVOKABLE void saveTo(const QUrl &file) { m_export.choose(file); }
     Q_INVOKABLE void cancelSave() { m_export.cancel(); }
@@ -59,6 +71,8 @@ signals:
     void busyChanged();
     void saveDialogRequested(const QString &title, const QString &fileName);
     void openDialogRequested(const QString &title);
+    void bankChoicesChanged();
+    void bankChoiceRequested();
 
 private:
     [[nodiscard]] bool isShown() const;
@@ -68,6 +82,8 @@ private:
     ExportFlow m_export;
     bool m_awaitingFile = false;
     bool m_importing = false;
+    QVariantList m_bankChoices;
+    QStringList m_chosenBankIds;
 };
 
 } // namespace orvane
