@@ -171,6 +171,12 @@ private slots:
         QVERIFY(QQuickTest::qWaitForPolish(screen.view()));
         screen.grab(QStringLiteral("pack_bank_choice_600"));
 
+        // The popup settles in the narrower window a frame after the resize.
+        QTRY_VERIFY([&] {
+            QQuickItem *button = screen.item(QStringLiteral("exportChosenBanksButton"));
+            const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            return QRectF(QPointF(), QSizeF(screen.view()->size())).contains(at);
+        }());
         screen.click(QStringLiteral("exportChosenBanksButton"));
         auto *dialog = screen.view()->rootObject()->findChild<QObject *>(QStringLiteral("packSaveDialog"));
         QVERIFY(dialog);
