@@ -11,8 +11,10 @@ Button {
     property string iconName
     property color accent: Theme.primary
     property color tonalBackground: Theme.primaryContainer
+    // The text on a filled button; a light accent (the gold) needs dark text to be read.
+    property color textOnAccent: Theme.textOnPrimary
     readonly property color contentColor: !enabled ? Theme.textMuted
-                                        : kind === "filled" ? Theme.textOnPrimary : accent
+                                        : kind === "filled" ? textOnAccent : accent
 
     implicitHeight: Math.max(Theme.buttonMinSize, implicitContentHeight + topPadding + bottomPadding)
     implicitWidth: Math.max(Theme.buttonMinSize, implicitContentWidth + leftPadding + rightPadding)

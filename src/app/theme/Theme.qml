@@ -99,7 +99,7 @@ QtObject {
         ["textOnClockWarning", "clockWarning", "text"], ["textOnPrimary", "clockCritical", "text"],
         ["fieldBorder", "surface", "indicator"], ["fieldBorderFocused", "surface", "indicator"],
         ["divider", "surface", "indicator"], ["amberBorder", "amberContainer", "indicator"],
-        ["successBorder", "secondaryContainer", "indicator"], ["tertiary", "primary", "indicator"]
+        ["successBorder", "secondaryContainer", "indicator"], ["tertiary", "primary", "indicator"], ["text", "tertiary", "text"]
     ]
 
     // Page content never grows wider than this; it stays centred in wider windows.

@@ -72,7 +72,8 @@ Rectangle {
             objectName: "startPracticeButton"
             Layout.minimumWidth: implicitWidth
             text: "Start CBT Practice"
-            accent: "#D99B00"
+            accent: Theme.tertiary
+            textOnAccent: Theme.text
             onClicked: header.controller.newPractice()
         }
     }
