@@ -7,9 +7,11 @@
 # ORVANE_QUIT_AFTER_FIRST_FRAME=1: at the first frame on screen they print their resident memory
 # and end, so the time measured is the start alone.
 #
-# The windows are real X11 windows on Xvfb (xvfb-run), drawn by Mesa's OpenGL as on a school PC
-# without a graphics driver of its own; the offscreen platform would skip the window system and
-# the GL context, which a user's start always pays. Each program gets its own HOME, so Orvane
+# The windows are real X11 windows on Xvfb (xvfb-run); the offscreen platform would skip the
+# window system, which a user's start always pays. The blank window draws as Qt Quick does by
+# default (OpenGL, here Mesa's llvmpipe, as on a school PC without a graphics driver of its own);
+# Orvane draws with Qt Quick's software renderer. The blank window is also timed with the
+# software renderer, and Orvane is compared with both. Each program gets its own HOME, so Orvane
 # opens (and makes) its database in a temporary Documents folder:
 #   seeded      a store made and seeded by the program, no school data yet
 #   school      the same with the sample banks and 20,000 completed papers of 800 students
@@ -37,7 +39,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvane-gui-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-mkdir -p -m 700 runtime blank/Documents seeded/Documents school/Documents first/Documents
+mkdir -p -m 700 runtime blank/Documents blanksw/Documents seeded/Documents school/Documents first/Documents
 export ORVANE_QUIT_AFTER_FIRST_FRAME=1 XDG_RUNTIME_DIR="$WORK/runtime"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME QT_QPA_PLATFORM QT_QUICK_BACKEND
 DB=Documents/orvane_offline_db.sqlite
@@ -58,6 +60,7 @@ rss() {
     sort -n | sed -n 3p
 }
 RSS_BLANK=$(rss HOME="$WORK/blank" "$BIN/orvane_blankwindow")
+RSS_BLANKSW=$(rss HOME="$WORK/blanksw" QT_QUICK_BACKEND=software "$BIN/orvane_blankwindow")
 RSS_SEEDED=$(rss HOME="$WORK/seeded" "$BIN/orvane")
 RSS_SCHOOL=$(rss HOME="$WORK/school" "$BIN/orvane")
 
@@ -65,33 +68,38 @@ LOAD_BEFORE=$(uptime)
 common=(-N --warmup 3 --runs "$RUNS" --style basic)
 hyperfine "${common[@]}" --export-json times.json \
   -n blank "env HOME=$WORK/blank $BIN/orvane_blankwindow" \
+  -n blanksw "env HOME=$WORK/blanksw QT_QUICK_BACKEND=software $BIN/orvane_blankwindow" \
   -n seeded "env HOME=$WORK/seeded $BIN/orvane" \
   -n school "env HOME=$WORK/school $BIN/orvane"
 hyperfine "${common[@]}" --export-json times-first.json --prepare "rm -rf $WORK/first/Documents" \
   -n first "env HOME=$WORK/first $BIN/orvane"
 LOAD_AFTER=$(uptime)
 
-python3 - "$LOAD_BEFORE" "$LOAD_AFTER" "$RSS_BLANK" "$RSS_SEEDED" "$RSS_SCHOOL" <<'EOF'
+python3 - "$LOAD_BEFORE" "$LOAD_AFTER" "$RSS_BLANK" "$RSS_SEEDED" "$RSS_SCHOOL" "$RSS_BLANKSW" <<'EOF'
 import json, sys
 runs = {r["command"]: r for name in ("times.json", "times-first.json") for r in json.load(open(name))["results"]}
-rss = dict(zip(("blank", "seeded", "school"), (int(v) / 1024 for v in sys.argv[3:6])))
+rss = dict(zip(("blank", "seeded", "school", "blanksw"), (int(v) / 1024 for v in sys.argv[3:7])))
 blank = runs["blank"]["median"] * 1e3
+blanksw = runs["blanksw"]["median"] * 1e3
 print()
-print(f"{'start to first frame':32} {'median ms':>10} {'ratio':>7}  {'budget':14} {'RSS MiB':>8} {'+blank':>7}  budget")
-for name, label in (("blank", "blank Qt Quick window"), ("seeded", "Orvane, seeded store"),
-                    ("school", "Orvane, school store"), ("first", "Orvane, first start")):
+print(f"{'start to first frame':36} {'median ms':>10} {'ratio':>7}  {'budget':14} {'vs sw':>6} {'RSS MiB':>8} "
+      f"{'+blank':>7}  {'budget':15} {'+sw':>6}")
+for name, label in (("blank", "blank Qt Quick window"), ("blanksw", "blank window, software renderer"),
+                    ("seeded", "Orvane, seeded store"), ("school", "Orvane, school store"),
+                    ("first", "Orvane, first start")):
     ms = runs[name]["median"] * 1e3
-    line = f"{label:32} {ms:10.1f}"
-    if name != "blank":
+    line = f"{label:36} {ms:10.1f}"
+    orvane = name not in ("blank", "blanksw")
+    if orvane:
         ratio = ms / blank
-        line += f" {ratio:6.2f}x  <= 1.2x {'met   ' if ratio <= 1.2 else 'MISSED'}"
+        line += f" {ratio:6.2f}x  <= 1.2x {'met   ' if ratio <= 1.2 else 'MISSED'} {ms / blanksw:5.2f}x"
     else:
-        line += " " * 24
+        line += " " * 31
     if name in rss:
         line += f" {rss[name]:8.1f}"
-        if name != "blank":
+        if orvane:
             extra = rss[name] - rss["blank"]
-            line += f" {extra:+7.1f}  <= +25 MiB {'met' if extra <= 25 else 'MISSED'}"
+            line += f" {extra:+7.1f}  <= +25 MiB {'met   ' if extra <= 25 else 'MISSED'} {rss[name] - rss['blanksw']:+6.1f}"
     print(line)
 print()
 print("load before:", sys.argv[1].strip())

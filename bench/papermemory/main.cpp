@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
     processmemory::useOneArena();
     processmemory::backHeapWithHugePages(std::size_t(16) << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Entry::chooseRenderer(); // as the app's program draws
     QGuiApplication app(argc, argv);
     const int papers = argc > 1 ? std::max(3, std::atoi(argv[1])) : 6;
 

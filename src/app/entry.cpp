@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QQuickStyle>
 #include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
@@ -37,6 +39,17 @@ void Entry::registerTypes()
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+void Entry::chooseRenderer()
+{
+    // The screens are flat (no shaders or layers), which the software renderer draws directly.
+    // Without a working graphics driver, common on shared school computers, the GPU path runs
+    // an emulated GPU (Mesa's llvmpipe, WARP) on the processor: at start it took about twice the
+    // time and 85 MiB more, and its buffers grew with every paper sat. The screen tests have
+    // always drawn with the software renderer.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void Entry::addFonts()

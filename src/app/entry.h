@@ -53,6 +53,9 @@ public:
     static QUrl startupErrorUrl();
 
     static void registerTypes();
+    // Draws the windows with Qt Quick's software renderer unless QT_QUICK_BACKEND or
+    // QSG_RHI_BACKEND asks for another. Call before the first window exists.
+    static void chooseRenderer();
     // The bundled fonts, added once (thread-safe; the first call does the work, a concurrent
     // one waits for it) ...
     static void addFonts();

@@ -133,6 +133,7 @@ int main(int argc, char *argv[])
     // A GUI-subsystem program: its output goes to the console it was started from, if any.
     orvane::win::attachConsoleForOutput();
 #endif
+    orvane::Entry::chooseRenderer();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
