@@ -1,4 +1,5 @@
 #include "adminrepository.h"
+#include "rescoring.h"
 
 #include "core/database/usererror.h"
 #include "features/practice/data/sessionstatus.h"
@@ -188,13 +189,9 @@ QFuture<int> AdminRepository::changeAnswerKey(const QString &bankId, int number,
                   "WHERE question_id = ? AND (is_correct IS NOT NULL OR session_id IN "
                   "(SELECT id FROM exam_sessions WHERE status = ?))",
                   chosen, current.questionId, sessionstatus::completed);
-        // Scored as a submission scores: the rows whose question exists, choice equal to key.
-        c.execute("UPDATE exam_sessions SET correct_count = (SELECT COUNT(*) FROM session_answers sa "
-                  "JOIN questions q ON q.id = sa.question_id "
-                  "WHERE sa.session_id = exam_sessions.id AND sa.selected_option = q.correct_option) "
-                  "WHERE status = ? AND id IN (SELECT session_id FROM session_answers WHERE question_id = ?)",
-                  sessionstatus::completed, current.questionId);
-        return c.changes();
+        return rescoring::recountCorrectAnswers(
+            c, "status = ? AND id IN (SELECT session_id FROM session_answers WHERE question_id = ?)",
+            sessionstatus::completed, current.questionId);
     });
 }
 

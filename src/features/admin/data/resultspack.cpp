@@ -1,4 +1,5 @@
 #include "resultspack.h"
+#include "rescoring.h"
 
 #include "core/database/connection.h"
 #include "core/database/passagekeys.h"
@@ -474,10 +475,7 @@ struct Merge {
         c.execute("UPDATE main.session_answers SET is_correct = COALESCE(selected_option = (SELECT q.correct_option "
                   "FROM main.questions q WHERE q.id = session_answers.question_id), 0) "
                   "WHERE session_id IN (SELECT id FROM temp.pack_new_sessions)");
-        c.execute("UPDATE main.exam_sessions SET correct_count = (SELECT COUNT(*) FROM main.session_answers sa "
-                  "JOIN main.questions q ON q.id = sa.question_id "
-                  "WHERE sa.session_id = exam_sessions.id AND sa.selected_option = q.correct_option) "
-                  "WHERE id IN (SELECT id FROM temp.pack_new_sessions)");
+        rescoring::recountCorrectAnswers(c, "id IN (SELECT id FROM temp.pack_new_sessions)");
     }
 
     void run()

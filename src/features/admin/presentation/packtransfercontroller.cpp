@@ -93,9 +93,7 @@ void PackTransferController::chooseBanks()
                 return;
             }
             self->m_bankChoices = banks;
-            self->m_chosenBankIds.clear();
-            for (const QVariant &bank : banks) self->m_chosenBankIds << bank.toMap().value(QStringLiteral("id")).toString();
-            emit self->bankChoicesChanged();
+            self->chooseAllBanks(true);
             emit self->bankChoiceRequested();
         },
         [](PackTransferController *self, const QString &error) {
