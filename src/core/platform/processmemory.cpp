@@ -36,4 +36,18 @@ void backHeapWithHugePages(std::size_t bytes)
 #endif
 }
 
+void adviseHugePages(void *data, std::size_t bytes)
+{
+#ifdef ORVANE_TUNE_GLIBC_MALLOC
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t to = (start + bytes) & ~(hugePage - 1);
+    if (data && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 } // namespace orvane::processmemory

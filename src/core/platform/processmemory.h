@@ -21,4 +21,10 @@ void useOneArena();
 // ordinary pages) and shrinks in steps of the same size, so it asks the system less often.
 void backHeapWithHugePages(std::size_t bytes);
 
+// Asks for transparent huge pages behind a large block that is about to be filled: a list of
+// 200,000 results is 48 MiB, which glibc maps fresh for each read, and faulting it in 4 KiB at
+// a time costs more than filling it. Only the block's whole 2 MiB stretches change; nothing
+// happens for small blocks or where huge pages are not offered.
+void adviseHugePages(void *data, std::size_t bytes);
+
 } // namespace orvane::processmemory

@@ -1,5 +1,6 @@
 #include "adminrepository.h"
 
+#include "core/platform/processmemory.h"
 #include "features/practice/data/sessionstatus.h"
 
 #include <QHash>
@@ -14,20 +15,25 @@ namespace orvane {
 namespace {
 const QString guestCandidate = QStringLiteral("Guest Candidate");
 
+// SQLite's bytes as a hash key: viewed for a lookup, copied to be kept.
+QByteArray keyOf(std::string_view utf8) { return QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())); }
+QByteArray copyOf(std::string_view utf8) { return QByteArray(utf8.data(), qsizetype(utf8.size())); }
+
 // Thousands of rows repeat a few hundred names and a dozen subjects: rows share one copy of
-// each text instead of holding one allocation per cell.
+// each text, found by SQLite's own bytes so that a repeated text is not converted again.
 class TextPool {
 public:
-    QString operator()(QString text)
+    QString operator()(std::string_view utf8)
     {
-        const auto known = m_texts.constFind(text);
+        const auto known = m_texts.constFind(keyOf(utf8));
         if (known != m_texts.cend()) return *known;
-        m_texts.insert(text);
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        m_texts.insert(copyOf(utf8), text);
         return text;
     }
 
 private:
-    QSet<QString> m_texts;
+    QHash<QByteArray, QString> m_texts;
 };
 } // namespace
 
@@ -39,12 +45,12 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
         QString username;
         QString classLevel;
     };
-    QHash<QString, Account> accounts;
+    QHash<QByteArray, Account> accounts; // by the id's UTF-8 bytes, as the papers hold it
     for (auto st = c.prepare("SELECT id, display_name, username, class_level FROM student_users"); st.step();)
-        accounts.insert(st.get<QString>(0), {st.get<QString>(1), st.get<QString>(2), st.get<QString>(3)});
-    QHash<QString, QString> levelNames;
+        accounts.insert(copyOf(st.utf8(0)), {st.get<QString>(1), st.get<QString>(2), st.get<QString>(3)});
+    QHash<QByteArray, QString> levelNames;
     for (auto st = c.prepare("SELECT id, short_name FROM exam_levels"); st.step();)
-        levelNames.insert(st.get<QString>(0), st.get<QString>(1));
+        levelNames.insert(copyOf(st.utf8(0)), st.get<QString>(1));
 
     auto st = c.prepare("SELECT id, guest_name, student_id, exam_level_id, subject_name, year_label, practice_mode, "
                         "correct_count, total_questions, elapsed_seconds, completed_at, updated_at "
@@ -62,12 +68,16 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
     };
     std::vector<SortKey> keys;
     // Counting the whole table walks its smallest index: a cheap upper bound.
-    rows.reserve(c.scalar<qint64>("SELECT COUNT(*) FROM exam_sessions").value_or(0));
+    const qint64 papers = c.scalar<qint64>("SELECT COUNT(*) FROM exam_sessions").value_or(0);
+    rows.reserve(papers);
+    keys.reserve(size_t(papers));
+    processmemory::adviseHugePages(rows.data(), size_t(rows.capacity()) * sizeof(SessionResultRow));
     TextPool pool;
     while (st.step()) {
         SessionResultRow row;
-        row.sessionId = st.get<QString>(0);
-        const auto account = st.isNull(2) ? accounts.cend() : accounts.constFind(st.get<QString>(2));
+        const std::string_view id = st.utf8(0);
+        row.sessionId = QString::fromUtf8(id.data(), qsizetype(id.size()));
+        const auto account = st.isNull(2) ? accounts.cend() : accounts.constFind(keyOf(st.utf8(2)));
         if (account == accounts.cend()) { // a guest paper, or an account that no longer exists
             const QString guest = st.isNull(1) ? QString() : st.get<QString>(1).trimmed();
             row.candidateName = guest.isEmpty() ? guestCandidate : guest;
@@ -78,11 +88,12 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
             row.username = account->username;
             row.classLevel = account->classLevel;
         }
-        row.examLevelId = pool(st.get<QString>(3));
-        row.examLevelName = levelNames.value(row.examLevelId, row.examLevelId);
-        row.subjectName = pool(st.get<QString>(4));
-        row.yearLabel = pool(st.get<QString>(5));
-        row.practiceMode = pool(st.get<QString>(6));
+        row.examLevelId = pool(st.utf8(3));
+        const auto levelName = levelNames.constFind(keyOf(st.utf8(3)));
+        row.examLevelName = levelName == levelNames.cend() ? row.examLevelId : *levelName;
+        row.subjectName = pool(st.utf8(4));
+        row.yearLabel = pool(st.utf8(5));
+        row.practiceMode = pool(st.utf8(6));
         row.correctCount = st.get<int>(7);
         row.totalQuestions = st.get<int>(8);
         row.elapsedSeconds = st.get<int>(9);
