@@ -6,10 +6,12 @@ usage: bench/cli_fixtures.py banks OUT_DIR
            bank_2000.json  2,000 questions, passages of 1-5 KB on half of them
            bank_10mb.json  2,000 questions, each with a passage of about 4.7 KB (just under the 10 MB limit)
            bank_2000.sql, bank_10mb.sql  the bank and question rows the import stores, one transaction
-       bench/cli_fixtures.py results DB_FILE ROWS
+       bench/cli_fixtures.py results DB_FILE ROWS [--answers]
            fills a seeded, empty store with 800 accounts and enough papers for ROWS completed
            results (one in ten papers still in progress, one in ten a guest's), completed over
-           a year; the store must come from the program itself, so the schema is its own
+           a year; the store must come from the program itself, so the schema is its own.
+           --answers: each paper also holds its answer rows (40-60 a paper, on the store's
+           questions), as a school's store does
        bench/cli_fixtures.py results-sql
            prints the results sheet as one SQL query (same join, columns and order) for sqlite3 -csv
 """
@@ -127,7 +129,24 @@ SUBJECTS = ["Mathematics", "English Studies", "Basic Science", "Civic Education"
             "Economics", "Government", "Literature in English", "Agricultural Science", "Yoruba"]
 
 
-def fill_results(db_file, rows):
+def fill_answers(db, papers, rng):
+    questions = [row[0] for row in db.execute("SELECT id FROM questions ORDER BY rowid")]
+    if not questions:
+        questions = [uuid4(rng) for _ in range(2000)]
+    for paper in papers:
+        session_id, total, started, elapsed = paper[0], paper[8], paper[12], paper[11]
+        first = rng.randrange(max(1, len(questions) - total))
+        answers = []
+        for i in range(total):
+            chosen = rng.choice("ABCD") if rng.random() < 0.9 else None
+            answers.append((session_id, questions[(first + i) % len(questions)], i, chosen,
+                            None if chosen is None else int(rng.random() < 0.55),
+                            None if chosen is None else started + elapsed * (i + 1) // total))
+        db.executemany("INSERT INTO session_answers (session_id, question_id, order_index, selected_option, "
+                       "is_correct, answered_at) VALUES (?, ?, ?, ?, ?, ?)", answers)
+
+
+def fill_results(db_file, rows, answers=False):
     rng = random.Random(7)
     db = sqlite3.connect(db_file)
     if db.execute("SELECT COUNT(*) FROM exam_sessions").fetchone()[0]:
@@ -157,6 +176,8 @@ def fill_results(db_file, rows):
                    "correct_count, elapsed_seconds, duration_seconds, remaining_seconds, started_at, completed_at, "
                    "updated_at) VALUES (?, ?, ?, ?, 's', ?, '[]', ?, 'waec', ?, ?, ?, ?, ?, ?, 3600, 0, ?, ?, ?)",
                    papers)
+    if answers:
+        fill_answers(db, papers, rng)
     db.commit()
     db.close()
     if completed_count != rows:
@@ -198,8 +219,8 @@ ORDER BY s.completed_at IS NOT NULL DESC, s.completed_at DESC, s.updated_at DESC
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "banks":
         write_banks(sys.argv[2])
-    elif len(sys.argv) == 4 and sys.argv[1] == "results":
-        fill_results(sys.argv[2], int(sys.argv[3]))
+    elif len(sys.argv) in (4, 5) and sys.argv[1] == "results" and sys.argv[4:] in ([], ["--answers"]):
+        fill_results(sys.argv[2], int(sys.argv[3]), answers=len(sys.argv) == 5)
     elif len(sys.argv) == 2 and sys.argv[1] == "results-sql":
         sys.stdout.write(RESULTS_SQL)
     else:

@@ -14,7 +14,8 @@
 # software renderer, and Orvane is compared with both. Each program gets its own HOME, so Orvane
 # opens (and makes) its database in a temporary Documents folder:
 #   seeded      a store made and seeded by the program, no school data yet
-#   school      the same with the sample banks and 20,000 completed papers of 800 students
+#   school      the same with the sample banks and 20,000 completed papers of 800 students, each
+#               paper with its answers (about 170 MiB, as a school's store after a year)
 #   first start no database at all: each sample makes and seeds a new one
 # Prints the medians, the ratio Orvane / blank window against the 1.2x budget, the resident
 # memory of each against blank + 25 MiB, and the load of the machine.
@@ -49,7 +50,7 @@ HOME="$WORK/seeded" "$BIN/orvane" 2>/dev/null # the program makes and seeds its 
 cp "seeded/$DB" "school/$DB"
 if [ -x "$BIN/orvanectl" ] && [ -f "$HERE/cli_fixtures.py" ]; then
   "$BIN/orvanectl" bank samples --db "school/$DB" >/dev/null
-  python3 "$HERE/cli_fixtures.py" results "school/$DB" 20000
+  python3 "$HERE/cli_fixtures.py" results "school/$DB" 20000 --answers
 else
   echo "(no orvanectl or bench/cli_fixtures.py: the school store stays empty)"
 fi

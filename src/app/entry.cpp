@@ -19,6 +19,8 @@
 
 #include <mutex>
 
+#include <sqlite3.h>
+
 void qml_register_types_Orvane(); // generated with the QML module
 
 namespace orvane {
@@ -159,6 +161,14 @@ bool Entry::finish()
         if (e.kind() == db::UnusableFileError::Damaged) offerNewestBackup();
         return false;
     } catch (const std::exception &e) {
+        // A damaged page the open itself reads: the whole-file check comes later, beside the run.
+        if (const auto *failure = dynamic_cast<const db::DatabaseError *>(&e);
+            failure && (failure->code() & 0xff) == SQLITE_CORRUPT) {
+            m_error = unusableFileText(db::UnusableFileError(db::UnusableFileError::Damaged,
+                                                             std::string("the file is damaged: ") + e.what()));
+            offerNewestBackup();
+            return false;
+        }
         m_error = QStringLiteral("Orvane could not open its database file \"%1\" (%2); "
                                  "the file was left as it is, so close this window and ask your "
                                  "ICT administrator to check it.")
@@ -171,7 +181,27 @@ bool Entry::finish()
         db::AutomaticBackups::takeIfDue(path, today);
     });
     m_context = std::make_unique<AppContext>(std::move(database));
+    checkBesideTheRun();
     return true;
+}
+
+void Entry::checkBesideTheRun()
+{
+    m_integrityCheck = std::make_unique<db::IntegrityCheck>(m_databasePath);
+    Notices *notices = m_context->notices();
+    m_integrityCheck->result().then(notices, [notices, path = m_databasePath](QString damage) {
+        if (damage.isEmpty()) return;
+        if (damage.endsWith(QLatin1Char('.'))) damage.chop(1);
+        const auto backups = db::AutomaticBackups::list(path);
+        const QString next =
+            backups.isEmpty()
+                ? QStringLiteral("close Orvane and ask your ICT administrator to check the file before more work "
+                                 "is done.")
+                : QStringLiteral("close Orvane and start it again to restore the backup of %1.")
+                      .arg(QLocale().toString(backups.first().date, QStringLiteral("d MMMM yyyy")));
+        notices->showPersistent(
+            QStringLiteral("Orvane's database file cannot be trusted because %1; %2").arg(damage, next));
+    });
 }
 
 void Entry::offerNewestBackup()

@@ -2,6 +2,8 @@
 
 #include "appcontext.h"
 
+#include "core/database/integritycheck.h"
+
 #include <QFuture>
 #include <QStringList>
 #include <QUrl>
@@ -69,6 +71,8 @@ public:
 private:
     QString unusableFileText(const db::UnusableFileError &e) const;
     void offerNewestBackup();
+    // Checks the whole file beside the run; a damaged file is told to the user at once.
+    void checkBesideTheRun();
 
     QStringList m_arguments;
     std::unique_ptr<AppContext> m_context;
@@ -79,6 +83,7 @@ private:
     QString m_restoreText;
     QString m_restoreNotice;
     QFuture<void> m_automaticBackup;
+    std::unique_ptr<db::IntegrityCheck> m_integrityCheck; // declared after m_context: stopped first
     std::unique_ptr<db::AppDatabase> m_opening;
     QFuture<void> m_seeding;
 };

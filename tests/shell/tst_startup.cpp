@@ -1,6 +1,7 @@
 #include "support/rawsqlite.h"
 #include "app/entry.h"
 #include "core/database/backup.h"
+#include "core/database/integritycheck.h"
 #include "core/database/tables.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ private slots:
     void unusableFilesAreRefusedAndLeftUntouched();
     void closeOnTheErrorWindowEndsTheProgram();
     void aDamagedFileOffersTheNewestAutomaticBackup();
+    void damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime();
     void restartBeginsSignedOutAndLocked();
 };
 
@@ -192,6 +194,54 @@ void StartupTest::aDamagedFileOffersTheNewestAutomaticBackup()
     Entry again;
     QVERIFY2(again.start(path), qPrintable(again.errorText()));
     QCOMPARE(countRows(path, "subjects"), 47);
+}
+
+// The start does not wait for the whole-file check: damage in pages the start never reads is
+// found beside the run, told at once, and the next start refuses the file and offers the backup.
+void StartupTest::damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orvane_offline_db.sqlite");
+    {
+        Entry first;
+        QVERIFY(first.start(path));
+        QTest::qWait(50); // the check beside the run finds nothing to tell
+        QVERIFY(!first.context()->notices()->visible());
+    }
+    QTRY_COMPARE(db::AutomaticBackups::list(path).size(), 1);
+    QVERIFY(!QFile::exists(db::IntegrityCheck::damageMarkPath(path)));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'exam_sessions'", -1, &st, nullptr);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    const qint64 page = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * 4096));
+        f.write(QByteArray(4096, 'Z'));
+    }
+
+    const QString backupDate = QLocale(QLocale::English).toString(QDate::currentDate(), "d MMMM yyyy");
+    {
+        Entry running;
+        QVERIFY2(running.start(path), qPrintable(running.errorText()));
+        Notices *notices = running.context()->notices();
+        QTRY_VERIFY(notices->visible());
+        QVERIFY(notices->persistent());
+        QVERIFY2(notices->text().startsWith("Orvane's database file cannot be trusted because the file is damaged"),
+                 qPrintable(notices->text()));
+        QVERIFY2(notices->text().endsWith("; close Orvane and start it again to restore the backup of " +
+                                          backupDate + "."),
+                 qPrintable(notices->text()));
+    }
+    Entry next;
+    QVERIFY(!next.start(path));
+    QVERIFY2(next.errorText().contains("cannot be used because the file is damaged"), qPrintable(next.errorText()));
+    QCOMPARE(next.restoreText(), "Restore the backup of " + backupDate);
 }
 
 void StartupTest::restartBeginsSignedOutAndLocked()

@@ -1,9 +1,11 @@
 #include "schema.h"
 
 #include "connection.h"
+#include "integritycheck.h"
 #include "passagekeys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
@@ -114,6 +116,8 @@ void checkIntegrity(Connection &c)
     try {
         for (auto st = c.prepare("PRAGMA quick_check"); st.step();) problems << st.get<QString>(0);
     } catch (const DatabaseError &e) {
+        const int code = e.code() & 0xff;
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) throw; // busy, interrupted, a read error
         throw UnusableFileError(UnusableFileError::Damaged, std::string("the file is damaged: ") + e.what());
     }
     if (problems == QStringList{QStringLiteral("ok")}) return;
@@ -144,9 +148,17 @@ void migrate(Connection &c, OpenMode mode)
 {
     checkVersion(c);
     const int version = userVersion(c);
-    // An upgrade writes: the file must be sound before it is changed.
-    if (mode == OpenMode::Program || version < schemaVersion) checkIntegrity(c);
-    if (isOnNetworkFolder(c.path())) {
+    const bool onNetworkFolder = isOnNetworkFolder(c.path());
+    // An upgrade writes: the file must be sound before it is changed. Otherwise the program
+    // checks the file beside its run (IntegrityCheck), except where a second reader cannot
+    // open it beside this one, or where such a check found it damaged before.
+    const QString damageMark = IntegrityCheck::damageMarkPath(c.path());
+    const bool markedDamaged = mode == OpenMode::Program && QFileInfo::exists(damageMark);
+    if (version < schemaVersion || (mode == OpenMode::Program && onNetworkFolder) || markedDamaged) {
+        checkIntegrity(c);
+        if (markedDamaged) QFile::remove(damageMark);
+    }
+    if (onNetworkFolder) {
         // Exclusive locking keeps SQLite's lock state in this process, which network shares
         // cannot be trusted with; the rollback journal needs no shared memory file.
         c.execScript("PRAGMA locking_mode = EXCLUSIVE");

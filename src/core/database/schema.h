@@ -23,10 +23,12 @@ std::vector<std::string> createIndexStatements();
 
 void createIndexes(Connection &c);
 
-// How an open prepares the file. The program checks the whole file at every start and keeps a
-// large page cache for its whole run. A one-shot command reads most pages once: it keeps
-// SQLite's small default cache (a large one is only fresh memory to fill) and checks the whole
-// file only before upgrading it; `checkIntegrity` is there for a command that wants it anyway.
+// How an open prepares the file. Both check the whole file before upgrading it. The program
+// keeps a large page cache for its whole run and has the file checked beside it
+// (IntegrityCheck); it checks at the open itself on a network folder, or when such a check
+// marked the file damaged. A one-shot command reads most pages once: it keeps SQLite's small
+// default cache (a large one is only fresh memory to fill); `checkIntegrity` is there for a
+// command that wants the check anyway.
 enum class OpenMode { Program, Command };
 
 // Refuses a file this build cannot use (newer version, damaged; read-only is the connection's
@@ -34,7 +36,8 @@ enum class OpenMode { Program, Command };
 // open, before any other statement.
 void migrate(Connection &c, OpenMode mode = OpenMode::Program);
 
-// SQLite's quick check of the whole file; a damaged file is refused with UnusableFileError.
+// SQLite's quick check of the whole file; a damaged file is refused with UnusableFileError
+// (other failures, such as a busy or interrupted check, go on as they are).
 void checkIntegrity(Connection &c);
 
 // Refuses a file whose version this build does not know; reads only the header.

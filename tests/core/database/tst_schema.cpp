@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "core/database/integritycheck.h"
 #include "core/database/schema.h"
 #include "core/database/tables.h"
 
@@ -186,10 +187,10 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Overwrites one whole page of the subjects table with a pattern SQLite cannot read.
-void damageSubjectsPage(const QString &path)
+// Overwrites the first page of a table with a pattern SQLite cannot read.
+void damageTablePage(const QString &path, const std::string &table)
 {
-    const QStringList page = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = 'subjects'");
+    const QStringList page = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
     const QStringList size = rawQuery(path, "PRAGMA page_size");
     ASSERT_EQ(page.size(), 1);
     QFile f(path);
@@ -197,6 +198,9 @@ void damageSubjectsPage(const QString &path)
     ASSERT_TRUE(f.seek((page.first().toLongLong() - 1) * size.first().toLongLong()));
     f.write(QByteArray(size.first().toInt(), '\x5a'));
 }
+
+// The papers' table: no step of opening and seeding reads it, only a check of the whole file.
+void damagePapersPage(const QString &path) { damageTablePage(path, "exam_sessions"); }
 
 } // namespace
 
@@ -209,7 +213,13 @@ TEST(Schema, NewerAndDamagedFilesAreRefusedAndLeftUntouched)
         UnusableFileError::Kind kind;
     } cases[] = {
         {"newer version", [](const QString &p) { rawExec(p, "PRAGMA user_version = 99;"); }, UnusableFileError::NewerVersion},
-        {"damaged page", damageSubjectsPage, UnusableFileError::Damaged},
+        {"damaged page that an earlier check marked",
+         [](const QString &p) {
+             damagePapersPage(p);
+             QFile mark(IntegrityCheck::damageMarkPath(p));
+             ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+         },
+         UnusableFileError::Damaged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +239,50 @@ TEST(Schema, NewerAndDamagedFilesAreRefusedAndLeftUntouched)
         }
         EXPECT_EQ(fileBytes(temp.path()), before);
     }
+}
+
+// The program's open leaves the whole-file check to a reader beside it; what that reader finds
+// damaged, the next open refuses until the file is sound again.
+TEST(Schema, TheCheckBesideTheRunMarksADamagedFileForTheNextOpen)
+{
+    test::TempDatabase temp;
+    temp.open();
+    const QString mark = IntegrityCheck::damageMarkPath(temp.path());
+    EXPECT_EQ(test::await(IntegrityCheck(temp.path()).result()), QString());
+    EXPECT_FALSE(QFile::exists(mark));
+    temp.close();
+    const QByteArray sound = fileBytes(temp.path());
+
+    damagePapersPage(temp.path());
+    temp.open(); // the open and the seeding never read that page
+    {
+        IntegrityCheck check(temp.path());
+        const QString damage = test::await(check.result());
+        EXPECT_TRUE(damage.startsWith("the file is damaged")) << damage.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(mark));
+    temp.close();
+
+    const QByteArray damaged = fileBytes(temp.path());
+    {
+        AppDatabase database(temp.path());
+        try {
+            test::await(database.ensureSeeded());
+            ADD_FAILURE() << "the marked file was used";
+        } catch (const UnusableFileError &e) {
+            EXPECT_EQ(e.kind(), UnusableFileError::Damaged) << e.what();
+        }
+    }
+    EXPECT_EQ(fileBytes(temp.path()), damaged);
+    EXPECT_TRUE(QFile::exists(mark));
+
+    // A sound file in its place (a restored backup) opens, and the mark goes.
+    QFile file(temp.path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sound);
+    file.close();
+    temp.open();
+    EXPECT_FALSE(QFile::exists(mark));
 }
 
 TEST(Schema, NetworkFileSystemsAreRecognised)
