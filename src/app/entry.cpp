@@ -131,7 +131,9 @@ QString Entry::unusableFileText(const db::UnusableFileError &e) const
 bool Entry::start(const QString &databasePath)
 {
     begin(databasePath);
-    return finish();
+    if (!finish()) return false;
+    checkFileBesideTheRun();
+    return true;
 }
 
 void Entry::begin(const QString &databasePath)
@@ -181,12 +183,12 @@ bool Entry::finish()
         db::AutomaticBackups::takeIfDue(path, today);
     });
     m_context = std::make_unique<AppContext>(std::move(database));
-    checkBesideTheRun();
     return true;
 }
 
-void Entry::checkBesideTheRun()
+void Entry::checkFileBesideTheRun()
 {
+    if (!m_context || m_integrityCheck) return;
     m_integrityCheck = std::make_unique<db::IntegrityCheck>(m_databasePath);
     Notices *notices = m_context->notices();
     m_integrityCheck->result().then(notices, [notices, path = m_databasePath](QString damage) {

@@ -29,9 +29,14 @@ public:
     bool start(const QString &databasePath = {});
     // start() in two halves, so the host can set up its window while the database opens on
     // its worker: begin() starts opening and seeding, finish() waits for it and answers as
-    // start() does.
+    // start() does, except that the host calls checkFileBesideTheRun() itself, once its first
+    // frame is on screen.
     void begin(const QString &databasePath = {});
     bool finish();
+    // Checks the whole database file on a thread of its own; a damaged file is told to the user
+    // at once (a notice that stays) and refused at the next start. Once per run, after a start
+    // that succeeded.
+    void checkFileBesideTheRun();
 
     [[nodiscard]] AppContext *context() const { return m_context.get(); }
     [[nodiscard]] QString databasePath() const { return m_databasePath; }
@@ -71,8 +76,6 @@ public:
 private:
     QString unusableFileText(const db::UnusableFileError &e) const;
     void offerNewestBackup();
-    // Checks the whole file beside the run; a damaged file is told to the user at once.
-    void checkBesideTheRun();
 
     QStringList m_arguments;
     std::unique_ptr<AppContext> m_context;

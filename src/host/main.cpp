@@ -105,6 +105,11 @@ RunOutcome runWindow([[maybe_unused]] QGuiApplication &app, orvane::InstanceLock
     }
     if (started && !noticeAfterRestore.isEmpty()) entry.context()->notices()->show(noticeAfterRestore);
 
+    // The whole-file check waits for the first frame, so that it does not slow the start.
+    if (started)
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view, [&entry] { entry.checkFileBesideTheRun(); },
+            Qt::SingleShotConnection);
     orvane::FirstFrameExit::armIfRequested(&view);
     // The root and its first screen are built by now, so the window never shows blank.
     view.show();

@@ -29,6 +29,7 @@ private slots:
     void closeOnTheErrorWindowEndsTheProgram();
     void aDamagedFileOffersTheNewestAutomaticBackup();
     void damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime();
+    void theRealProgramChecksItsFileOnceOnScreen();
     void restartBeginsSignedOutAndLocked();
 };
 
@@ -196,6 +197,22 @@ void StartupTest::aDamagedFileOffersTheNewestAutomaticBackup()
     QCOMPARE(countRows(path, "subjects"), 47);
 }
 
+namespace {
+// Overwrites the first page of the papers' table, which starting and seeding never read.
+bool damagePapersPage(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) return false;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'exam_sessions'", -1, &st, nullptr);
+    const qint64 page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(path);
+    return page > 0 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096) && f.write(QByteArray(4096, 'Z')) == 4096;
+}
+} // namespace
+
 // The start does not wait for the whole-file check: damage in pages the start never reads is
 // found beside the run, told at once, and the next start refuses the file and offers the backup.
 void StartupTest::damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime()
@@ -210,20 +227,7 @@ void StartupTest::damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime()
     }
     QTRY_COMPARE(db::AutomaticBackups::list(path).size(), 1);
     QVERIFY(!QFile::exists(db::IntegrityCheck::damageMarkPath(path)));
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'exam_sessions'", -1, &st, nullptr);
-    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-    const qint64 page = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek((page - 1) * 4096));
-        f.write(QByteArray(4096, 'Z'));
-    }
+    QVERIFY(damagePapersPage(path));
 
     const QString backupDate = QLocale(QLocale::English).toString(QDate::currentDate(), "d MMMM yyyy");
     {
@@ -242,6 +246,32 @@ void StartupTest::damageFoundBesideTheRunIsToldAtOnceAndRefusedNextTime()
     QVERIFY(!next.start(path));
     QVERIFY2(next.errorText().contains("cannot be used because the file is damaged"), qPrintable(next.errorText()));
     QCOMPARE(next.restoreText(), "Restore the backup of " + backupDate);
+}
+
+// The host starts the check itself, once its window has drawn.
+void StartupTest::theRealProgramChecksItsFileOnceOnScreen()
+{
+    QTemporaryDir home;
+    const QString file = home.filePath("Documents/orvane_offline_db.sqlite");
+    QVERIFY(QDir().mkpath(home.filePath("Documents")));
+    {
+        Entry first;
+        QVERIFY(first.start(file));
+    }
+    QVERIFY(damagePapersPage(file));
+    QProcess orvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.remove("XDG_DOCUMENTS_DIR");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    orvane.setProcessEnvironment(env);
+    orvane.start(QCoreApplication::applicationDirPath() + "/orvane");
+    QVERIFY(orvane.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(db::IntegrityCheck::damageMarkPath(file)), 20000);
+    QCOMPARE(orvane.state(), QProcess::Running);
+    orvane.kill();
+    orvane.waitForFinished();
 }
 
 void StartupTest::restartBeginsSignedOutAndLocked()
