@@ -191,7 +191,12 @@ void Entry::checkFileBesideTheRun()
     if (!m_context || m_integrityCheck) return;
     m_integrityCheck = std::make_unique<db::IntegrityCheck>(m_databasePath);
     Notices *notices = m_context->notices();
-    m_integrityCheck->result().then(notices, [notices, path = m_databasePath](QString damage) {
+    // A watcher rather than QFuture::then: its report is an event to an object of this thread,
+    // dropped if the watcher is gone, never a call racing the end of the run.
+    m_integrityWatcher = std::make_unique<QFutureWatcher<QString>>();
+    QObject::connect(m_integrityWatcher.get(), &QFutureWatcherBase::finished, notices,
+                     [notices, watcher = m_integrityWatcher.get(), path = m_databasePath] {
+        QString damage = watcher->result();
         if (damage.isEmpty()) return;
         if (damage.endsWith(QLatin1Char('.'))) damage.chop(1);
         const auto backups = db::AutomaticBackups::list(path);
@@ -204,6 +209,7 @@ void Entry::checkFileBesideTheRun()
         notices->showPersistent(
             QStringLiteral("Orvane's database file cannot be trusted because %1; %2").arg(damage, next));
     });
+    m_integrityWatcher->setFuture(m_integrityCheck->result());
 }
 
 void Entry::offerNewestBackup()

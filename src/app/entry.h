@@ -5,6 +5,7 @@
 #include "core/database/integritycheck.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QUrl>
 
@@ -86,7 +87,9 @@ private:
     QString m_restoreText;
     QString m_restoreNotice;
     QFuture<void> m_automaticBackup;
-    std::unique_ptr<db::IntegrityCheck> m_integrityCheck; // declared after m_context: stopped first
+    // Declared after m_context, so both are gone before the notices they report to.
+    std::unique_ptr<db::IntegrityCheck> m_integrityCheck;
+    std::unique_ptr<QFutureWatcher<QString>> m_integrityWatcher;
     std::unique_ptr<db::AppDatabase> m_opening;
     QFuture<void> m_seeding;
 };
