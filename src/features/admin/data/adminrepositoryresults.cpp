@@ -67,8 +67,11 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
         qsizetype row;
     };
     std::vector<SortKey> keys;
-    // Counting the whole table walks its smallest index: a cheap upper bound.
-    const qint64 papers = c.scalar<qint64>("SELECT COUNT(*) FROM exam_sessions").value_or(0);
+    // An upper bound on the papers without counting them (which reads a whole index, 10 MB at
+    // 200,000 papers): rowids are distinct and positive, so the largest bounds the count. Gaps
+    // left by deleted papers only reserve room that is never touched.
+    const qint64 papers =
+        std::min<qint64>(c.scalar<qint64>("SELECT max(rowid) FROM exam_sessions").value_or(0), qint64(1) << 24);
     rows.reserve(papers);
     keys.reserve(size_t(papers));
     processmemory::adviseHugePages(rows.data(), size_t(rows.capacity()) * sizeof(SessionResultRow));
