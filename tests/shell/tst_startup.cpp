@@ -33,18 +33,26 @@ private slots:
     void restartBeginsSignedOutAndLocked();
 };
 
-// Runs the real host program offscreen against a fresh home folder.
-void StartupTest::realProgramCreatesTheDatabaseInDocuments()
+namespace {
+// Starts the real host program, offscreen, with `home` as its home folder.
+void startRealProgram(QProcess &orvane, const QTemporaryDir &home, const QStringList &arguments = {})
 {
-    QTemporaryDir home;
-    QProcess orvane;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     env.remove("XDG_DOCUMENTS_DIR");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     orvane.setProcessEnvironment(env);
-    orvane.start(QCoreApplication::applicationDirPath() + "/orvane", {"--ignored-argument"});
+    orvane.start(QCoreApplication::applicationDirPath() + "/orvane", arguments);
+}
+} // namespace
+
+// Runs the real host program offscreen against a fresh home folder.
+void StartupTest::realProgramCreatesTheDatabaseInDocuments()
+{
+    QTemporaryDir home;
+    QProcess orvane;
+    startRealProgram(orvane, home, {"--ignored-argument"});
     QVERIFY(orvane.waitForStarted());
 
     const QString file = home.filePath("Documents/orvane_offline_db.sqlite");
@@ -260,13 +268,7 @@ void StartupTest::theRealProgramChecksItsFileOnceOnScreen()
     }
     QVERIFY(damagePapersPage(file));
     QProcess orvane;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    env.remove("XDG_DOCUMENTS_DIR");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    orvane.setProcessEnvironment(env);
-    orvane.start(QCoreApplication::applicationDirPath() + "/orvane");
+    startRealProgram(orvane, home);
     QVERIFY(orvane.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(db::IntegrityCheck::damageMarkPath(file)), 20000);
     QCOMPARE(orvane.state(), QProcess::Running);

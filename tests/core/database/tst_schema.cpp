@@ -202,6 +202,22 @@ void damageTablePage(const QString &path, const std::string &table)
 // The papers' table: no step of opening and seeding reads it, only a check of the whole file.
 void damagePapersPage(const QString &path) { damageTablePage(path, "exam_sessions"); }
 
+// Opening the file as the program does refuses it for that reason, and writes nothing to it.
+void expectRefusedUntouched(const QString &path, UnusableFileError::Kind kind)
+{
+    const QByteArray before = fileBytes(path);
+    {
+        AppDatabase database(path);
+        try {
+            test::await(database.ensureSeeded());
+            ADD_FAILURE() << "the file was used";
+        } catch (const UnusableFileError &e) {
+            EXPECT_EQ(e.kind(), kind) << e.what();
+        }
+    }
+    EXPECT_EQ(fileBytes(path), before);
+}
+
 } // namespace
 
 // Files this build must not use are refused before anything is written to them.
@@ -227,17 +243,7 @@ TEST(Schema, NewerAndDamagedFilesAreRefusedAndLeftUntouched)
         temp.open();
         temp.close();
         c.spoil(temp.path());
-        const QByteArray before = fileBytes(temp.path());
-        {
-            AppDatabase database(temp.path());
-            try {
-                test::await(database.ensureSeeded());
-                ADD_FAILURE() << "the file was used";
-            } catch (const UnusableFileError &e) {
-                EXPECT_EQ(e.kind(), c.kind) << e.what();
-            }
-        }
-        EXPECT_EQ(fileBytes(temp.path()), before);
+        expectRefusedUntouched(temp.path(), c.kind);
     }
 }
 
@@ -263,17 +269,7 @@ TEST(Schema, TheCheckBesideTheRunMarksADamagedFileForTheNextOpen)
     EXPECT_TRUE(QFile::exists(mark));
     temp.close();
 
-    const QByteArray damaged = fileBytes(temp.path());
-    {
-        AppDatabase database(temp.path());
-        try {
-            test::await(database.ensureSeeded());
-            ADD_FAILURE() << "the marked file was used";
-        } catch (const UnusableFileError &e) {
-            EXPECT_EQ(e.kind(), UnusableFileError::Damaged) << e.what();
-        }
-    }
-    EXPECT_EQ(fileBytes(temp.path()), damaged);
+    expectRefusedUntouched(temp.path(), UnusableFileError::Damaged);
     EXPECT_TRUE(QFile::exists(mark));
 
     // A sound file in its place (a restored backup) opens, and the mark goes.
