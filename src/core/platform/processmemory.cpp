@@ -22,14 +22,11 @@ void useOneArena()
 void backHeapWithHugePages(std::size_t bytes)
 {
 #ifdef ORVANE_TUNE_GLIBC_MALLOC
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
     if (mallopt(M_TOP_PAD, int(bytes)) != 1) return;
     // Below the mmap threshold and above any room left in the heap: the heap grows now.
     void *probe = std::malloc(120 * 1024);
     const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t to = top & ~(hugePage - 1);
-    if (probe && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    if (probe) adviseHugePages(probe, top - reinterpret_cast<std::uintptr_t>(probe));
     std::free(probe);
 #else
     (void)bytes;

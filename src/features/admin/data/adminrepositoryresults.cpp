@@ -4,7 +4,6 @@
 #include "features/practice/data/sessionstatus.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <tuple>
@@ -68,10 +67,11 @@ QList<SessionResultRow> AdminRepository::readCompletedResults(db::Connection &c)
     };
     std::vector<SortKey> keys;
     // An upper bound on the papers without counting them (which reads a whole index, 10 MB at
-    // 200,000 papers): rowids are distinct and positive, so the largest bounds the count. Gaps
-    // left by deleted papers only reserve room that is never touched.
-    const qint64 papers =
-        std::min<qint64>(c.scalar<qint64>("SELECT max(rowid) FROM exam_sessions").value_or(0), qint64(1) << 24);
+    // 200,000 papers): rowids are distinct and positive, so the largest bounds the count, and
+    // gaps left by deleted papers only reserve some room. Past a million, where gaps could ask
+    // for far too much, the count it is.
+    qint64 papers = c.scalar<qint64>("SELECT max(rowid) FROM exam_sessions").value_or(0);
+    if (papers > 1'000'000) papers = c.scalar<qint64>("SELECT COUNT(*) FROM exam_sessions").value_or(0);
     rows.reserve(papers);
     keys.reserve(size_t(papers));
     processmemory::adviseHugePages(rows.data(), size_t(rows.capacity()) * sizeof(SessionResultRow));
